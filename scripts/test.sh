@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native unit tests, then the
+# scenario suites (the real zeb.asi in the simulated game, under Wine).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/build.sh" all
+. "$root/scripts/wine-env.sh"
+start_wineserver
+trap stop_wineserver EXIT
+
+status=0
+(cd "$root/build/native" && ctest --output-on-failure) || status=1
+(cd "$root/build/cross" && ctest --output-on-failure) || status=1
+exit $status

@@ -1,0 +1,117 @@
+#include "host/frame.h"
+
+#include "config/models.h"
+#include "config/slots.h"
+#include "core/hotkeys.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "creator/capture.h"
+#include "host/module.h"
+#include "host/patches.h"
+#include "host/session.h"
+#include "host/startup_files.h"
+#include "tools/renumber.h"
+#include "tools/updater.h"
+#include "world/halloween.h"
+#include "world/lifecycle.h"
+#include "world/neon.h"
+
+namespace zeb {
+
+// lastDrivenModel starts at 400; module data holds it so that no constructor runs.
+FrameState gFrame = {false, false, false, false, 0, 0, kInitialDrivenModel, nullptr, 0};
+
+namespace {
+
+constexpr uint32_t kWorldUpdateInterval = 200;  // ms of game time
+constexpr uint32_t kRescanInterval = 1000;
+
+void CallGameProcess() {
+  reinterpret_cast<void(ZEB_CDECL*)()>(static_cast<uintptr_t>(gFrameHook.originalTarget))();
+}
+
+// Stage 10: tracks the model the player drives and polls the creator hotkey.
+void CreatorStage() {
+  if (!gFrame.player || !gSettings.creatorEnabled) return;
+  Vehicle* vehicle = HostFindPlayerVehicle();
+  int32_t entryModel = -1;
+  if (vehicle && HostVehicleDriver(vehicle) == gFrame.player) entryModel = HostEntityModel(vehicle);
+  ModelClass modelClass = GetModelClass(entryModel);
+  bool driving = modelClass != 0 && modelClass != 10;
+  if (driving) gFrame.lastDrivenModel = entryModel;
+
+  Hotkey* hotkey = &gSettings.creatorHotkey;
+  if (!hotkey->valid || keyboardUnavailable || gSettings.creatorBlocked) return;
+  if (!IsHotkeyNewlyPressed(hotkey, "CREATOR")) return;
+  WriteCreatorHotkeyLine(*hotkey);
+  CaptureVehicle(gFrame.player, vehicle, driving, entryModel, gFrame.lastDrivenModel);
+}
+
+}  // namespace
+
+void ResetFrameTimers() {
+  gFrame.lastWorldUpdate = 0;
+  gFrame.lastRescan = 0;
+  gFrame.lastDrivenModel = kInitialDrivenModel;
+}
+
+extern "C" void ZEB_CDECL FrameFunction() {
+  if (!gFrame.startupFilesDone) {  // 1
+    gFrame.startupFilesDone = true;
+    RunStartupFiles();
+  }
+  DistancePass();     // 2
+  CallGameProcess();  // 3
+  HalloweenFrame();   // 4
+  if (!logHeaderWritten) {  // 5
+    logHeaderWritten = true;
+    if (gSettings.debugMode == 1) {
+      WriteSessionHeader();
+      WriteSettingsReport();
+      WriteHotkeyConflictLines();
+    }
+  }
+  if (!gFrame.nitroPatchTried) {  // 6
+    gFrame.nitroPatchTried = true;
+    InstallNitroPatches();
+  }
+  if (!gFrame.trailerPatchTried) {  // 7
+    gFrame.trailerPatchTried = true;
+    InstallTrailerPatch();
+  }
+  if (!gFrame.fileReportDone && gSettings.debugMode == 1 && logHeaderWritten) {  // 8
+    gFrame.fileReportDone = true;
+    WriteStartupFileReport();
+  }
+  DistancePass();  // 9
+
+  gFrame.player = HostFindPlayerPed();  // 10
+  gFrame.now = game::GameClock();
+  CreatorStage();
+
+  InstallPendingLiveSlot();  // 11
+  PollRenumberTool();        // 12
+  PollUpdaterTool();
+
+  if (!CheckSessionChange(gFrame.player, gFrame.now)) return;  // 13
+
+  if (!initialScanDone) {  // 14
+    if (!ModelTableUsable()) return;
+    RunInitialScan();
+    gFrame.lastRescan = gFrame.now;
+    return;
+  }
+  if (gFrame.now - gFrame.lastRescan >= kRescanInterval) {
+    gFrame.lastRescan = gFrame.now;
+    RunRescan();
+  }
+
+  DrawNeon();  // 15
+
+  if (gFrame.now - gFrame.lastWorldUpdate >= kWorldUpdateInterval) {  // 16
+    gFrame.lastWorldUpdate = gFrame.now;
+    WorldUpdate();
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,62 @@
+#include "host/session.h"
+
+#include "config/slots.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "host/frame.h"
+#include "world/halloween.h"
+#include "world/lifecycle.h"
+#include "world/neon.h"
+#include "world/nitro_manual.h"
+#include "world/trailers.h"
+
+namespace zeb {
+
+SessionWatch gSession;
+
+void ReleaseFeatureTables() {
+  ReleaseTrailerGuardTable();
+  ReleaseNitroManualTable();
+  ReleaseNeonTable();
+  ReleaseOilHandoffTable();
+}
+
+bool CheckSessionChange(Ped* player, uint32_t now) {
+  if (!gSession.sessionSeen && !player) {
+    gSession.lastClock = now;
+    return false;
+  }
+  if (gSession.sessionSeen && !player) {
+    gSession.playerWasAbsent = true;
+    gSession.lastPlayer = nullptr;
+    ResetExteriorReadiness();
+    gSession.lastClock = now;
+    return false;
+  }
+  if (gSession.sessionSeen) {
+    if (gSession.playerWasAbsent) {
+      WorldReload("player returned after load");
+      gSession.playerWasAbsent = false;
+    } else if (gSession.lastPlayer && gSession.lastPlayer != player) {
+      WorldReload("player pointer changed");
+    } else if (gSession.lastClock != 0 && now < gSession.lastClock) {
+      WorldReload("game timer reset");
+    }
+  }
+  gSession.sessionSeen = true;
+  gSession.lastPlayer = player;
+  gSession.lastClock = now;
+  return true;
+}
+
+void WorldReload(const char* reason) {
+  ReleaseFeatureTables();
+  LogEvent(reason ? reason : "WORLD_RELOAD", 0);
+  DropAllSlotReferences();
+  initialScanDone = false;
+  ResetFrameTimers();
+  LoadToolSettings();
+  WriteHotkeyConflictLines();
+}
+
+}  // namespace zeb

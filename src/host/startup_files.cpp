@@ -1,0 +1,10 @@
+#include "host/startup_files.h"
+
+namespace zeb {
+
+StartupFileResult gStartupFiles;
+
+void RunStartupFiles() {}
+void WriteStartupFileReport() {}
+
+}  // namespace zeb

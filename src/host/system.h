@@ -1,0 +1,100 @@
+// The Windows functions the module uses, bound by name at attach (the module
+// has no import table). Every user tests its pointer before the call and
+// skips the work when it is null.
+#pragma once
+
+#include <stdint.h>
+
+#define ZEB_WINAPI __attribute__((stdcall))
+
+namespace zeb {
+
+typedef void* SysHandle;
+constexpr uintptr_t kInvalidHandle = ~static_cast<uintptr_t>(0);
+inline bool IsValidHandle(SysHandle h) { return h != nullptr && reinterpret_cast<uintptr_t>(h) != kInvalidHandle; }
+
+struct SystemTime {
+  uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
+};
+
+struct FileTime {
+  uint32_t low, high;
+};
+
+struct FindData {
+  uint32_t attributes;
+  FileTime creationTime, lastAccessTime, lastWriteTime;
+  uint32_t sizeHigh, sizeLow;
+  uint32_t reserved0, reserved1;
+  char fileName[260];
+  char alternateFileName[14];
+};
+static_assert(sizeof(FindData) == 320, "WIN32_FIND_DATAA layout");
+
+// Constants of the system interface.
+namespace sys {
+constexpr uint32_t kGenericRead = 0x80000000u;
+constexpr uint32_t kGenericWrite = 0x40000000u;
+constexpr uint32_t kAppendData = 0x0004;
+constexpr uint32_t kShareRead = 0x1;
+constexpr uint32_t kShareWrite = 0x2;
+constexpr uint32_t kCreateNew = 1;
+constexpr uint32_t kCreateAlways = 2;
+constexpr uint32_t kOpenExisting = 3;
+constexpr uint32_t kOpenAlways = 4;
+constexpr uint32_t kAttributeNormal = 0x80;
+constexpr uint32_t kAttributeDirectory = 0x10;
+constexpr uint32_t kFileEnd = 2;
+constexpr uint32_t kPageExecuteReadWrite = 0x40;
+constexpr uint32_t kErrorFileExists = 80;
+constexpr uint32_t kErrorAlreadyExists = 183;
+inline SysHandle CurrentProcess() { return reinterpret_cast<SysHandle>(kInvalidHandle); }
+}  // namespace sys
+
+struct SystemFunctions {
+  uint32_t(ZEB_WINAPI* GetModuleFileNameA)(void* module, char* buffer, uint32_t size);
+  SysHandle(ZEB_WINAPI* FindFirstFileA)(const char* pattern, FindData* data);
+  int32_t(ZEB_WINAPI* FindNextFileA)(SysHandle find, FindData* data);
+  int32_t(ZEB_WINAPI* FindClose)(SysHandle find);
+  uint32_t(ZEB_WINAPI* GetPrivateProfileStringA)(const char* section, const char* key, const char* fallback,
+                                                 char* out, uint32_t size, const char* path);
+  int32_t(ZEB_WINAPI* VirtualProtect)(void* address, uint32_t size, uint32_t protection, uint32_t* previous);
+  int32_t(ZEB_WINAPI* DisableThreadLibraryCalls)(void* module);
+  int32_t(ZEB_WINAPI* FlushInstructionCache)(SysHandle process, const void* address, uint32_t size);
+  SysHandle(ZEB_WINAPI* CreateFileA)(const char* path, uint32_t access, uint32_t share, void* security,
+                                     uint32_t disposition, uint32_t attributes, SysHandle templateFile);
+  int32_t(ZEB_WINAPI* ReadFile)(SysHandle file, void* buffer, uint32_t size, uint32_t* read, void* overlapped);
+  int32_t(ZEB_WINAPI* WriteFile)(SysHandle file, const void* buffer, uint32_t size, uint32_t* written,
+                                 void* overlapped);
+  int32_t(ZEB_WINAPI* CloseHandle)(SysHandle handle);
+  uint32_t(ZEB_WINAPI* SetFilePointer)(SysHandle file, int32_t distance, int32_t* distanceHigh, uint32_t method);
+  uint32_t(ZEB_WINAPI* GetLastError)();
+  void(ZEB_WINAPI* GetLocalTime)(SystemTime* time);
+  int32_t(ZEB_WINAPI* CreateDirectoryA)(const char* path, void* security);
+  int32_t(ZEB_WINAPI* CopyFileA)(const char* from, const char* to, int32_t failIfExists);
+  int32_t(ZEB_WINAPI* MoveFileA)(const char* from, const char* to);
+  uint32_t(ZEB_WINAPI* GetEnvironmentVariableA)(const char* name, char* buffer, uint32_t size);
+  int32_t(ZEB_WINAPI* SetEnvironmentVariableA)(const char* name, const char* value);
+  // From user32, only when it is already loaded (bound late by the hotkeys).
+  int16_t(ZEB_WINAPI* GetAsyncKeyState)(int32_t key);
+};
+
+extern SystemFunctions gSystem;
+
+// The last system error, or 0 when GetLastError is not bound.
+inline uint32_t LastSystemError() { return gSystem.GetLastError ? gSystem.GetLastError() : 0; }
+
+// Base address of a module already loaded in the process (never loads one).
+void* FindLoadedModule(const char* name);
+// Base address of the first module of the process's loader list.
+void* FirstLoadedModule();
+// Address of an exported function, following forwarders; null when not found.
+void* FindExport(const void* moduleBase, const char* name, int32_t depth);
+void* BindKernelFunction(const char* name);
+// Binds the 20 kernel functions in their fixed order and, when user32 is
+// loaded, GetAsyncKeyState. Returns whether every required function was found.
+bool BindSystemFunctions();
+// Binds GetAsyncKeyState from an already loaded user32; returns whether bound.
+bool BindKeyboardFunction();
+
+}  // namespace zeb

@@ -1,0 +1,7 @@
+#include "tools/renumber.h"
+
+namespace zeb {
+
+void PollRenumberTool() {}
+
+}  // namespace zeb

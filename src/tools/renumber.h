@@ -1,0 +1,8 @@
+// The INI renumber tool.
+#pragma once
+
+namespace zeb {
+
+void PollRenumberTool();
+
+}  // namespace zeb

@@ -1,0 +1,7 @@
+#include "tools/updater.h"
+
+namespace zeb {
+
+void PollUpdaterTool() {}
+
+}  // namespace zeb

@@ -1,0 +1,8 @@
+// The INI updater tool.
+#pragma once
+
+namespace zeb {
+
+void PollUpdaterTool();
+
+}  // namespace zeb

@@ -1,0 +1,8 @@
+#include "world/halloween.h"
+
+namespace zeb {
+
+void HalloweenFrame() {}
+void ReleaseOilHandoffTable() {}
+
+}  // namespace zeb

@@ -1,0 +1,10 @@
+#include "world/lifecycle.h"
+
+namespace zeb {
+
+void DistancePass() {}
+void WorldUpdate() {}
+void DropAllSlotReferences() {}
+void ResetExteriorReadiness() {}
+
+}  // namespace zeb

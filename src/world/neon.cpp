@@ -1,0 +1,8 @@
+#include "world/neon.h"
+
+namespace zeb {
+
+void DrawNeon() {}
+void ReleaseNeonTable() {}
+
+}  // namespace zeb
