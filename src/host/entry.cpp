@@ -22,6 +22,7 @@ namespace {
 constexpr uint32_t kReasonDetach = 0;
 constexpr uint32_t kReasonAttach = 1;
 constexpr uint32_t kCallLength = 5;
+constexpr char kModuleExportName[] = "zeb.asi";
 
 // PE header facts checked on the game's image.
 constexpr uint16_t kDosSignature = 0x5A4D;
@@ -81,7 +82,9 @@ bool InstallFrameHook() {
   int32_t displacement;
   CopyBytes(&displacement, site + 1, 4);
   uint32_t target = game::kFrameCallSite + kCallLength + static_cast<uint32_t>(displacement);
-  if (target == FrameFunctionAddress()) return false;  // a second copy of the module
+  // The call already reaches this module's frame function, or that of another
+  // copy of the module loaded under another file name: one copy is enough.
+  if (target == FrameFunctionAddress() || IsInsideModuleNamed(target, kModuleExportName)) return false;
   gFrameHook.originalTarget = target;
   uint8_t call[kCallLength];
   MakeCall(game::kFrameCallSite, FrameFunctionAddress(), call);

@@ -156,6 +156,24 @@ void* FindExport(const void* moduleBase, const char* name, int32_t depth) {
   return FindExport(target, functionName, depth + 1);
 }
 
+bool IsInsideModuleNamed(uint32_t address, const char* exportName) {
+  ListEntry* head = LoaderListHead();
+  if (!head) return false;
+  for (ListEntry* e = head->next; e && e != head; e = e->next) {
+    LoaderEntry* entry = reinterpret_cast<LoaderEntry*>(e);
+    uint32_t base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entry->base));
+    if (address < base || address - base >= entry->imageSize) continue;
+    const uint8_t* image = static_cast<const uint8_t*>(entry->base);
+    if (*Rva<uint16_t>(image, 0) != kDosSignature) return false;
+    const uint8_t* nt = image + *Rva<uint32_t>(image, kHeaderOffsetField);
+    if (*reinterpret_cast<const uint32_t*>(nt) != kPeSignature) return false;
+    uint32_t directoryRva = *reinterpret_cast<const uint32_t*>(nt + kExportDirectoryEntry);
+    if (directoryRva == 0) return false;
+    return TextEqualsFolded(Rva<char>(image, Rva<ExportDirectory>(image, directoryRva)->name), exportName);
+  }
+  return false;
+}
+
 void* BindKernelFunction(const char* name) {
   void* kernel32 = FindLoadedModule("kernel32.dll");
   void* function = kernel32 ? FindExport(kernel32, name, 0) : nullptr;

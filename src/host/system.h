@@ -91,6 +91,9 @@ void* FirstLoadedModule();
 // Address of an exported function, following forwarders; null when not found.
 void* FindExport(const void* moduleBase, const char* name, int32_t depth);
 void* BindKernelFunction(const char* name);
+// Whether address lies inside a loaded module whose export table gives it
+// this name (how a second copy of the module recognises the first).
+bool IsInsideModuleNamed(uint32_t address, const char* exportName);
 // Binds the 20 kernel functions in their fixed order and, when user32 is
 // loaded, GetAsyncKeyState. Returns whether every required function was found.
 bool BindSystemFunctions();
