@@ -10,5 +10,6 @@ trap stop_wineserver EXIT
 
 status=0
 (cd "$root/build/native" && ctest --output-on-failure) || status=1
-(cd "$root/build/cross" && ctest --output-on-failure) || status=1
+# Wine suites are few processes, each started once; two run at a time.
+(cd "$root/build/cross" && ctest -j2 --output-on-failure) || status=1
 exit $status

@@ -1,12 +1,17 @@
-# Sourced by the scripts that run programs under Wine: a private prefix inside
-# the build folder, Wine's own messages off, one wine server kept alive.
+# Sourced by the scripts that run programs under Wine: Wine's own messages
+# off, no desktop integration, one wine server kept alive.
+#
+# The prefix lives outside the build folder: creating one takes minutes on a
+# machine whose kernel runs 32-bit programs only through qemu, and the tests
+# keep nothing in it (each suite works in folders beside its executable).
 root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-export WINEPREFIX="$root/build/wineprefix"
+export WINEPREFIX="${ZEB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zeb/wineprefix}"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$(dirname "$WINEPREFIX")"
 start_wineserver() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine: creating the prefix $WINEPREFIX (once per machine)"
     wineboot -i >/dev/null 2>&1 || true
   fi
   wineserver -p >/dev/null 2>&1 || true

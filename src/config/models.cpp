@@ -1,14 +1,57 @@
 #include "config/models.h"
 
+#include "config/model_text.h"
+#include "core/messages.h"
+#include "core/settings.h"
 #include "host/game.h"
 
 namespace zeb {
 
-bool ModelTableUsable() {
-  return *game::At<const int32_t>(game::kModelCountOperand) > 0 &&
-         *game::At<const uint32_t>(game::kModelTableOperand) != 0;
+bool ModelTableUsable() { return HostModelCount() > 0 && HostModelArray() != nullptr; }
+
+namespace {
+struct ClassTest {
+  bool (*test)(int32_t modelId);
+  ModelClass modelClass;
+};
+// Asked in this order; the first that answers decides.
+const ClassTest kClassTests[] = {
+    {HostModelIsTrain, kClassTrain},   {HostModelIsCar, kClassTunable}, {HostModelIsBike, 2},
+    {HostModelIsBmx, 3},               {HostModelIsBoat, 4},            {HostModelIsHeli, 5},
+    {HostModelIsPlane, 6},             {HostModelIsMonsterTruck, 7},    {HostModelIsQuadBike, 8},
+    {HostModelIsTrailer, kClassTrailer},
+};
+}  // namespace
+
+ModelClass GetModelClass(int32_t modelId) {
+  ModelRecord* record = HostModelRecord(modelId);
+  if (!record || HostModelType(record) != game::model_record::kTypeVehicle) return kClassUnusable;
+  for (const ClassTest& entry : kClassTests) {
+    if (entry.test(modelId)) return entry.modelClass;
+  }
+  return kClassUnusable;
 }
 
-ModelClass GetModelClass(int32_t) { return 0; }
+bool ResolveModel(const char* raw, int32_t* modelId, uint8_t* byName) {
+  if (byName) *byName = 0;
+  char word[kModelWordCapacity];
+  if (!ExtractModelWord(raw, word)) return false;
+  int32_t id = 0;
+  if (ParseModelNumber(word, &id)) {
+    if (modelId) *modelId = id;
+    return true;
+  }
+  id = -1;
+  if (!HostModelByName(word, &id) || id < 0) return false;
+  if (modelId) *modelId = id;
+  if (byName) *byName = 1;
+  return true;
+}
+
+void ShowModelNotSupported(int32_t modelId, ModelClass modelClass) {
+  RefreshLocalization();
+  char text[kModelMessageLimit + 1];
+  if (ComposeModelNotSupported(text, sizeof text, gSettings.localization, modelId, modelClass)) ShowMessage(text);
+}
 
 }  // namespace zeb

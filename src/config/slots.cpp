@@ -1,11 +1,452 @@
 #include "config/slots.h"
 
+#include "config/parser.h"
+#include "config/scan_memory.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "host/system.h"
+#include "world/lifecycle.h"
+
 namespace zeb {
 
-bool initialScanDone;
+SlotTable gSlotTable;
+bool& initialScanDone = gSlotTable.initialScanDone;
 
-void RunInitialScan() { initialScanDone = true; }
-void RunRescan() {}
-void InstallPendingLiveSlot() {}
+namespace {
+
+constexpr char kPattern[] = "*.ini";
+constexpr uint32_t kErrorNoMoreFiles = 18;
+
+// A listed file that is neither in the table nor remembered unchanged: the
+// rescan hands it to the parser after the reconcile.
+struct ListedFile {
+  char name[kListedNameCapacity];
+  FileStamp stamp;
+};
+
+// The scan's own bookkeeping. The rescan lists the folder once and probes
+// only the slots whose files the listing did not show: a listed file is one
+// the probe would have found. Files that were read and not taken are
+// remembered with their stamps and read again only when they change.
+struct ScanWork {
+  FileMemory notTaken;
+  NameIndex slotNames;             // slots by folded file name, built per rescan
+  uint8_t listed[kSlotCapacity];   // the slot's file was in this rescan's listing
+  ListedFile newFiles[kSlotCapacity];
+  int32_t newFileCount;
+};
+ScanWork gScan;
+
+bool IsDirectory(const FindData& data) { return (data.attributes & sys::kAttributeDirectory) != 0; }
+
+FileStamp StampOf(const FindData& data) {
+  return FileStamp{data.lastWriteTime.low, data.lastWriteTime.high, data.sizeLow, data.sizeHigh};
+}
+
+bool HasHole() {
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    if (!SlotInUse(gSlotTable.slots[i])) return true;
+  }
+  return false;
+}
+
+// No slot can be had: no hole and 1000 slots.
+bool TableFull() { return gSlotTable.slotCount > 0 && gSlotTable.slotCount >= kSlotCapacity && !HasHole(); }
+
+void CancelPendingDelete(ConfigSlot* slot) {
+  slot->deletePending = 0;
+  slot->lastFileError = 0;
+  slot->runtime.reloadArmed = 1;
+  LogEvent("CONFIG_DELETE_CANCELLED", slot->fileName, slot->config.model, slot->config.interior, kAbsent);
+}
+
+// Keeps the memory of not-taken files in step with what the parser did.
+void NoteOutcome(const char* name, const FileStamp& stamp, AddOutcome outcome) {
+  switch (outcome) {
+    case AddOutcome::Added:
+      ForgetFile(&gScan.notTaken, FindRememberedFile(&gScan.notTaken, name));
+      break;
+    case AddOutcome::Rejected:
+      RememberFile(&gScan.notTaken, name, stamp, false);
+      break;
+    case AddOutcome::RejectedUnreadable:
+      RememberFile(&gScan.notTaken, name, stamp, true);
+      break;
+    case AddOutcome::NotTaken:
+      break;
+  }
+}
+
+bool CanOpenListedFile(const char* name) {
+  char path[kPathCapacity];
+  if (!MakeCarFilePath(path, name) || !gSystem.CreateFileA || !gSystem.CloseHandle) return false;
+  SysHandle file = gSystem.CreateFileA(path, sys::kGenericRead, sys::kShareRead | sys::kShareWrite, nullptr,
+                                       sys::kOpenExisting, sys::kAttributeNormal, nullptr);
+  if (!IsValidHandle(file)) return false;
+  gSystem.CloseHandle(file);
+  return true;
+}
+
+void WriteReadyLine(int32_t slots) {
+  char line[kLogLineCapacity];
+  uint32_t position = 0;
+  line[0] = '\0';
+  if (AppendText(line, sizeof line, &position, "[ZEB] READY slots=") &&
+      AppendDecimal(line, sizeof line, &position, slots) &&
+      AppendText(line, sizeof line, &position, " limit=1000\r\n")) {
+    AppendLogText(line);
+  }
+}
+
+void FinishInitialScan() {
+  gSlotTable.initialScanDone = true;
+  LogEvent("CONFIG_SCAN_DONE", gSlotTable.slotCount);
+  WriteReadyLine(gSlotTable.slotCount);
+}
+
+void BuildSlotNameIndex() {
+  ClearNameIndex(&gScan.slotNames);
+  for (int32_t i = 0; i < kSlotCapacity; ++i) gScan.listed[i] = 0;
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    const ConfigSlot& slot = gSlotTable.slots[i];
+    if (SlotInUse(slot)) AddToNameIndex(&gScan.slotNames, FoldedNameHash(slot.fileName), static_cast<int16_t>(i));
+  }
+}
+
+// Marks the slots whose file name equals the listed name; whether any did.
+bool MarkListedSlots(const char* name) {
+  bool matched = false;
+  NameIndexWalk walk = StartNameIndexWalk(FoldedNameHash(name));
+  for (int32_t entry = NextNameIndexEntry(&gScan.slotNames, &walk); entry >= 0;
+       entry = NextNameIndexEntry(&gScan.slotNames, &walk)) {
+    if (TextEqualsFolded(gSlotTable.slots[entry].fileName, name)) {
+      gScan.listed[entry] = 1;
+      matched = true;
+    }
+  }
+  return matched;
+}
+
+// One entry of the rescan's listing: marks its slot, or keeps it as a new
+// file unless it is remembered unchanged.
+void TakeListedEntry(const FindData& data) {
+  const char* name = data.fileName;
+  if (MarkListedSlots(name)) return;
+  FileStamp stamp = StampOf(data);
+  int32_t remembered = FindRememberedFile(&gScan.notTaken, name);
+  if (remembered >= 0) {
+    RememberedFile& file = gScan.notTaken.files[remembered];
+    file.seen = 1;
+    // A file the reader could not open is tried again once it opens.
+    if (SameStamp(file.stamp, stamp) && !(file.unreadable && CanOpenListedFile(name))) return;
+  }
+  // More new files than the table can hold in one second: the rest are
+  // taken up by the next rescan.
+  if (gScan.newFileCount >= kSlotCapacity) return;
+  ListedFile& entry = gScan.newFiles[gScan.newFileCount++];
+  CopyText(entry.name, sizeof entry.name, name);
+  entry.stamp = stamp;
+}
+
+// Lists the folder once. Returns whether the listing is known to be whole,
+// so that remembered files it did not show can be forgotten.
+bool ListFolder() {
+  gScan.newFileCount = 0;
+  char pattern[kPathCapacity];
+  if (!MakeCarFilePath(pattern, kPattern) || !gSystem.FindFirstFileA) return false;
+  FindData data;
+  SysHandle find = gSystem.FindFirstFileA(pattern, &data);
+  if (!IsValidHandle(find)) {
+    // No car file, or no folder: nothing remembered is there any more.
+    uint32_t error = LastSystemError();
+    return gSystem.GetLastError && (error == 2 || error == 3);
+  }
+  bool more = true;
+  while (more) {
+    data.fileName[kListedNameCapacity - 1] = '\0';
+    if (!IsDirectory(data) && IsCarIniName(data.fileName)) TakeListedEntry(data);
+    more = gSystem.FindNextFileA && gSystem.FindNextFileA(find, &data);
+  }
+  bool whole = gSystem.FindNextFileA && gSystem.GetLastError && LastSystemError() == kErrorNoMoreFiles;
+  if (gSystem.FindClose) gSystem.FindClose(find);
+  return whole;
+}
+
+void ReconcileSlot(ConfigSlot* slot, int32_t found, int32_t error) {
+  if (found == 1) {
+    if (slot->deletePending) CancelPendingDelete(slot);
+    return;
+  }
+  if (found < 0) {
+    if (error != slot->lastFileError) {
+      slot->lastFileError = error;
+      LogFileError("CONFIG_RECONCILE_SKIPPED", slot->fileName, ProbeErrorReason(error));
+    }
+    return;
+  }
+  bool hasCar = slot->runtime.vehicle != nullptr;
+  if (slot->runtime.state == SlotState::Spawned && hasCar) {
+    if (!slot->deletePending) {
+      slot->deletePending = 1;
+      LogEvent("CONFIG_DELETE_DEFERRED", slot->fileName, slot->config.model, slot->config.interior, kAbsent);
+    }
+    return;
+  }
+  slot->deletePending = 1;
+  if (hasCar) return;  // removed when its car leaves the world
+  LogEvent("CONFIG_REMOVED_INACTIVE", slot->fileName, slot->config.model, slot->config.interior, kAbsent);
+  ClearSlot(slot);
+}
+
+void AddNewFiles() {
+  if (TableFull()) {
+    ReportSlotLimit();
+    return;
+  }
+  int32_t before = CountUsedSlots();
+  for (int32_t i = 0; i < gScan.newFileCount; ++i) {
+    if (TableFull()) {
+      ReportSlotLimit();
+      break;
+    }
+    const ListedFile& file = gScan.newFiles[i];
+    NoteOutcome(file.name, file.stamp, AddConfigFromFile(file.name, false, true));
+  }
+  int32_t after = CountUsedSlots();
+  if (after > before) LogEvent("RESCAN_NEW_CONFIGS", after - before);
+}
+
+// Slots left from an earlier session lose their references and contents.
+void ClearLeftoverSlots() {
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    DropSlotReferences(&gSlotTable.slots[i]);
+    FillBytes(&gSlotTable.slots[i], 0, sizeof(ConfigSlot));
+  }
+  gSlotTable.slotCount = 0;
+}
+
+}  // namespace
+
+bool HasFreeSlot() { return gSlotTable.slotCount < kSlotCapacity || HasHole(); }
+
+void ReportSlotLimit() {
+  if (gSlotTable.slotLimitLogged) return;
+  gSlotTable.slotLimitLogged = true;
+  LogEvent("SLOT_LIMIT_REACHED", kSlotCapacity);
+}
+
+int32_t AllocateSlot() {
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    if (!SlotInUse(gSlotTable.slots[i])) return i;
+  }
+  if (gSlotTable.slotCount < kSlotCapacity) return gSlotTable.slotCount++;
+  ReportSlotLimit();
+  return -1;
+}
+
+bool CanInstallLiveSlot() {
+  if (!gSlotTable.initialScanDone) return false;
+  if (gSlotTable.slotCount == 0 || HasHole() || gSlotTable.slotCount < kSlotCapacity) return true;
+  ReportSlotLimit();
+  return false;
+}
+
+int32_t FindSlotByFileName(const char* name) {
+  if (!name || name[0] == '\0') return -1;
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    const ConfigSlot& slot = gSlotTable.slots[i];
+    if (SlotInUse(slot) && TextEqualsFolded(slot.fileName, name)) return i;
+  }
+  return -1;
+}
+
+int32_t CountUsedSlots() {
+  int32_t used = 0;
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    if (SlotInUse(gSlotTable.slots[i])) ++used;
+  }
+  return used;
+}
+
+void ClearSlot(ConfigSlot* slot) {
+  if (!slot) return;
+  // The game holds the addresses of the registered car and trailer entries;
+  // they are given back before the slot's memory is reused.
+  DropSlotReferences(slot);
+  FillBytes(slot, 0, sizeof *slot);
+  TrimSlotCount();
+}
+
+void TrimSlotCount() {
+  while (gSlotTable.slotCount > 0 && !SlotInUse(gSlotTable.slots[gSlotTable.slotCount - 1])) --gSlotTable.slotCount;
+}
+
+int32_t ProbeCarFilePath(const char* path, int32_t* error) {
+  int32_t code = 4;
+  int32_t outcome = -1;
+  if (path && gSystem.FindFirstFileA) {
+    FindData data;
+    SysHandle find = gSystem.FindFirstFileA(path, &data);
+    if (IsValidHandle(find)) {
+      if (gSystem.FindClose) gSystem.FindClose(find);
+      code = 0;
+      outcome = 1;
+    } else {
+      outcome = ProbeFailure(gSystem.GetLastError != nullptr, LastSystemError(), &code);
+    }
+  }
+  if (error) *error = code;
+  return outcome;
+}
+
+int32_t ProbeConfigFile(const ConfigSlot* slot, int32_t* error) {
+  char path[kPathCapacity];
+  if (!slot || !MakeCarFilePath(path, slot->fileName)) {
+    if (error) *error = 4;
+    return -1;
+  }
+  return ProbeCarFilePath(path, error);
+}
+
+int32_t FinalizePendingDelete(ConfigSlot* slot, const char* code) {
+  if (!slot || !SlotInUse(*slot) || !slot->deletePending) return 0;
+  int32_t error = 0;
+  int32_t found = ProbeConfigFile(slot, &error);
+  if (found == 1) {
+    CancelPendingDelete(slot);
+    return 0;
+  }
+  if (found < 0) return 0;
+  if (!slot->runtime.vehicle) {
+    LogEvent(code ? code : "CONFIG_REMOVED", slot->fileName, slot->config.model, slot->config.interior, kAbsent);
+    ClearSlot(slot);
+  }
+  return 1;
+}
+
+void RunInitialScan() {
+  ClearLeftoverSlots();
+  gSlotTable.slotLimitLogged = false;
+  ForgetAllFiles(&gScan.notTaken);
+
+  char pattern[kPathCapacity];
+  if (!MakeCarFilePath(pattern, kPattern)) return;  // tried again next frame
+  FindData data;
+  SysHandle find = gSystem.FindFirstFileA ? gSystem.FindFirstFileA(pattern, &data) : nullptr;
+  if (!IsValidHandle(find)) {
+    FinishInitialScan();
+    return;
+  }
+  bool more = true;
+  while (more) {
+    data.fileName[kListedNameCapacity - 1] = '\0';
+    if (!IsDirectory(data) && IsCarIniName(data.fileName)) {
+      if (gSlotTable.slotCount >= kSlotCapacity) {
+        ReportSlotLimit();
+        break;
+      }
+      NoteOutcome(data.fileName, StampOf(data), AddConfigFromFile(data.fileName, true, false));
+    }
+    more = gSystem.FindNextFileA && gSystem.FindNextFileA(find, &data);
+  }
+  if (gSystem.FindClose) gSystem.FindClose(find);
+  FinishInitialScan();
+}
+
+void RunRescan() {
+  // The listing first (it changes nothing), then the reconcile of every slot
+  // in index order, then the new files in listing order: the order of the
+  // lines is that of a probe per slot followed by a listing.
+  BuildSlotNameIndex();
+  ClearSeenMarks(&gScan.notTaken);
+  bool wholeListing = ListFolder();
+
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    ConfigSlot* slot = &gSlotTable.slots[i];
+    if (!SlotInUse(*slot)) continue;
+    int32_t error = 0;
+    int32_t found = gScan.listed[i] ? 1 : 0;
+    ReconcileSlot(slot, found, error);
+  }
+
+  AddNewFiles();
+  if (wholeListing) ForgetUnseenFiles(&gScan.notTaken);
+}
+
+void InstallPendingLiveSlot() {
+  PendingLiveSlot& pending = gSlotTable.pendingLiveSlot;
+  if (!pending.pending) return;
+  pending.fileName[kSlotNameCapacity - 1] = '\0';
+  if (pending.fileName[0] == '\0') {  // nothing to install under
+    FillBytes(&pending, 0, sizeof pending);
+    return;
+  }
+  int32_t existing = FindSlotByFileName(pending.fileName);
+  if (existing >= 0) {
+    ConfigSlot* slot = &gSlotTable.slots[existing];
+    slot->runtime.spawnEnabled = 1;
+    slot->runtime.reloadArmed = 1;
+    slot->lastFileError = 0;
+    slot->deletePending = 0;
+    LogEvent("CREATOR_SLOT_REUSED", slot->fileName, slot->config.model, slot->config.interior, existing);
+    FillBytes(&pending, 0, sizeof pending);
+    return;
+  }
+  if (!gSlotTable.initialScanDone) return;
+
+  int32_t index = -1;
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    if (!SlotInUse(gSlotTable.slots[i])) {
+      index = i;
+      break;
+    }
+  }
+  if (index < 0) {
+    if (gSlotTable.slotCount >= kSlotCapacity) {
+      ReportSlotLimit();
+      return;
+    }
+    index = gSlotTable.slotCount++;
+  }
+
+  ConfigSlot* slot = &gSlotTable.slots[index];
+  FillBytes(slot, 0, sizeof *slot);
+  CarConfig& config = slot->config;
+  config.model = pending.model;
+  config.interior = pending.interior;
+  config.x = pending.x;
+  config.y = pending.y;
+  config.z = pending.z;
+  config.angle = pending.angle;
+  slot->runtime.state = SlotState::WaitFar;
+  slot->runtime.spawnEnabled = 1;
+  slot->runtime.reloadArmed = 1;
+  int32_t trailers = pending.trailerCount;
+  if (trailers < 0) trailers = 0;
+  if (trailers > kMaxTrailers) trailers = kMaxTrailers;
+  config.trailerCount = trailers;
+  for (int32_t i = 0; i < trailers; ++i) {
+    config.trailerModel[i] = pending.trailerModel[i];
+    config.trailerAngle[i] = pending.trailerAngle[i];
+    config.trailerAngleSet[i] = pending.trailerAngleSet[i];
+  }
+  CopyText(slot->fileName, sizeof slot->fileName, pending.fileName);
+
+  if (config.trailerCount > 0) {
+    LogEvent("CREATOR_TRAILER_LIVE_READY", slot->fileName, config.model, config.interior, config.trailerCount);
+  }
+  LogEvent("CREATOR_SLOT_INSTALLED", slot->fileName, config.model, config.interior, CountUsedSlots());
+  FillBytes(&pending, 0, sizeof pending);
+}
+
+void EmptySlotTable() {
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
+  FillBytes(gSlotTable.slots, 0, sizeof gSlotTable.slots);
+  gSlotTable.slotCount = 0;
+  gSlotTable.initialScanDone = false;
+  FillBytes(&gSlotTable.pendingLiveSlot, 0, sizeof gSlotTable.pendingLiveSlot);
+  ForgetAllFiles(&gScan.notTaken);
+}
 
 }  // namespace zeb

@@ -1,27 +1,21 @@
-// Tool hotkeys: the text grammar, the overlap test and the per-frame edge test.
+// Tool hotkeys: the keyboard side. The value, grammar and edge rule are in
+// core/hotkey_rules; this layer reads the keyboard through the late-bound
+// GetAsyncKeyState.
 #pragma once
 
 #include <stdint.h>
 
-namespace zeb {
+#include "core/hotkey_rules.h"
 
-struct Hotkey {
-  int32_t keyCode;  // virtual-key code of the main key
-  uint8_t ctrl;     // modifier modes: 0 up, 1 either side, 2 left only, 3 right only
-  uint8_t shift;
-  uint8_t alt;
-  uint8_t tab;
-  uint8_t valid;
-  uint8_t pressed;  // the combination was down at the last test
-};
+namespace zeb {
 
 // Set once keyboard polling cannot be bound; turns every tool hotkey off.
 extern bool keyboardUnavailable;
 
-bool ParseHotkey(const char* text, Hotkey* out);
-bool HotkeysOverlap(const Hotkey& a, const Hotkey& b);
 // True once per press of the combination. The caller has checked that its
 // tool is enabled, the hotkey valid and unblocked, and the keyboard available.
+// Binds GetAsyncKeyState from a loaded user32 when it is not bound yet; when
+// that fails, sets keyboardUnavailable and writes one SUBSYSTEM_DISABLED line.
 bool IsHotkeyNewlyPressed(Hotkey* hotkey, const char* subsystem);
 // The "[ZEB] CREATOR_HOTKEY" line written when the creator hotkey fires.
 void WriteCreatorHotkeyLine(const Hotkey& hotkey);

@@ -51,12 +51,19 @@ bool CheckSessionChange(Ped* player, uint32_t now) {
 
 void WorldReload(const char* reason) {
   ReleaseFeatureTables();
-  LogEvent(reason ? reason : "WORLD_RELOAD", 0);
-  DropAllSlotReferences();
-  initialScanDone = false;
+  if (halloweenOwner && !halloweenDisabled) {
+    halloweenDisabled = true;
+    LogEvent("HALLOWEEN_EASTER_EGG_DISABLED_RELOAD", 1);
+  }
+  LogEvent(reason ? reason : "WORLD_RELOAD", gSlotTable.slotCount);
+  // The cars and trailers stay in the game's hands; the table forgets them
+  // and the next frames scan the folder again.
+  EmptySlotTable();
   ResetFrameTimers();
   LoadToolSettings();
   WriteHotkeyConflictLines();
+  ResetExteriorReadiness();
+  cutscenePaused = false;
 }
 
 }  // namespace zeb

@@ -2,6 +2,11 @@
 
 namespace zeb {
 
+bool halloweenOwner;
+bool halloweenDisabled;
+
+void HalloweenSpawnCheck(ConfigSlot*, Vehicle*) {}
+void HalloweenHandoff(ConfigSlot*) {}
 void HalloweenFrame() {}
 void ReleaseOilHandoffTable() {}
 

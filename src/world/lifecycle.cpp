@@ -1,10 +1,256 @@
 #include "world/lifecycle.h"
 
+#include "config/parser.h"
+#include "config/slots.h"
+#include "core/log.h"
+#include "host/game.h"
+#include "world/halloween.h"
+#include "world/slot_release.h"
+#include "world/spawn.h"
+#include "world/trailers.h"
+#include "world/tuning.h"
+#include "world/vehicle_pool.h"
+#include "world/world_tick.h"
+
 namespace zeb {
 
-void DistancePass() {}
-void WorldUpdate() {}
-void DropAllSlotReferences() {}
-void ResetExteriorReadiness() {}
+bool cutscenePaused;
+uint32_t exteriorReadySince;
+
+namespace {
+
+constexpr uint32_t kExteriorSettleMs = 200;
+constexpr int32_t kStreamingFlags = 2;
+constexpr int32_t kReleasedCreatedBy = game::created_by::kRandom;
+
+bool IsRequestableModel(int32_t modelId) { return modelId >= 0 && modelId < HostModelCount(); }
+
+// Requests the car, tuning and trailer models ahead of the spawn.
+void Preload(ConfigSlot* slot) {
+  const CarConfig& config = slot->config;
+  if (IsRequestableModel(config.model)) HostRequestModel(config.model, kStreamingFlags);
+  PreloadTuning(slot);
+  int32_t trailers = config.trailerCount < kMaxTrailers ? config.trailerCount : kMaxTrailers;
+  for (int32_t i = 0; i < trailers; ++i) {
+    if (IsRequestableModel(config.trailerModel[i])) HostRequestModel(config.trailerModel[i], kStreamingFlags);
+  }
+  slot->runtime.modelsRequested = 1;
+}
+
+// The area gate and the 140 m gate of a spawn.
+bool SpawnGatesPass(const CarConfig& config, const TickContext& context, float squaredDistance) {
+  bool areaReady = config.interior != 0 ? context.playerArea == config.interior : context.exteriorStable;
+  return areaReady && squaredDistance <= kSpawnSquared;
+}
+
+// The car is gone or stale: whatever is left goes to the game, the slot waits
+// until the player has been far away. False when the slot was removed.
+bool LoseVehicle(ConfigSlot* slot, const char* reason) {
+  ReleaseTrailersToGame(slot);
+  DropSlotReferences(slot);
+  slot->runtime.modelsRequested = 0;
+  slot->runtime.reloadArmed = 1;
+  if (SlotRemovedAfter(slot, reason)) return false;
+  slot->runtime.state = SlotState::WaitFar;
+  return true;
+}
+
+// The car is a wreck: it stays in the world under the game's management.
+void DestroyedRelease(ConfigSlot* slot) {
+  SlotRuntime& runtime = slot->runtime;
+  LogSlotEvent(slot, "VEHICLE_DESTROYED", kAbsent);
+  LogSlotEvent(slot, "TRACTOR_WRECK_RELEASE_GTA", runtime.trailersCreated);
+  if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) HostReleaseVehicle(runtime.vehicle, kReleasedCreatedBy);
+  ReleaseTrailersToGame(slot);
+  DropSlotReferences(slot);
+  if (SlotRemovedAfter(slot, "CONFIG_REMOVED_AFTER_DESTROYED")) return;
+  runtime.state = SlotState::WaitFar;
+  runtime.reloadArmed = 1;
+}
+
+// The car becomes an ordinary game vehicle; the slot is armed again.
+void ReleaseToGame(ConfigSlot* slot, const char* event, const char* reason) {
+  LogSlotEvent(slot, event, kAbsent);
+  HalloweenHandoff(slot);
+  HostReleaseVehicle(slot->runtime.vehicle, kReleasedCreatedBy);
+  ReleaseTrailersToGame(slot);
+  DropSlotReferences(slot);
+  if (SlotRemovedAfter(slot, reason)) return;
+  RearmSlot(slot);
+}
+
+void Despawn(ConfigSlot* slot) {
+  LogSlotEvent(slot, "DESPAWN_FAR", kAbsent);
+  DespawnSlotVehicles(slot);
+  if (SlotRemovedAfter(slot, "CONFIG_REMOVED_AFTER_DESPAWN")) return;
+  RearmSlot(slot);
+}
+
+// Idle and Rearmed: arming, preload, gates, reload, pool guard, spawn.
+void UpdateWaitingSlot(ConfigSlot* slot, const TickContext& context, float squaredDistance) {
+  const CarConfig& config = slot->config;
+  SlotRuntime& runtime = slot->runtime;
+  if (IsSlotFar(config, context, squaredDistance)) runtime.reloadArmed = 1;
+  if (runtime.spawnEnabled == 1 && runtime.modelsRequested == 0 && squaredDistance <= kPreloadSquared &&
+      (config.interior == 0 || context.playerArea == config.interior)) {
+    Preload(slot);
+  }
+  if (!SpawnGatesPass(config, context, squaredDistance)) return;
+  if (runtime.reloadArmed) {
+    ReloadConfigSlot(slot, true);
+    runtime.reloadArmed = 0;
+  }
+  if (runtime.spawnEnabled == 0) return;
+  if (!SpawnGatesPass(config, context, SlotSquaredDistance(config, context))) return;
+  if (VehiclePoolGuardBlocks(slot->fileName, config.model, config.interior)) return;
+  SpawnAttempt(slot);
+}
+
+void UpdateSpawnedSlot(ConfigSlot* slot, const TickContext& context, float squaredDistance) {
+  Vehicle* vehicle = slot->runtime.vehicle;
+  if (!vehicle) {
+    if (LoseVehicle(slot, "CONFIG_REMOVED_AFTER_REFERENCE_LOSS")) LogSlotEvent(slot, "EXTERNAL_LOSS_WAIT_ARM", kAbsent);
+    return;
+  }
+  if (!HostIsEntityValid(vehicle)) {
+    if (LoseVehicle(slot, "CONFIG_REMOVED_AFTER_INVALID_POINTER")) {
+      LogSlotEvent(slot, "INVALID_POINTER_WAIT_ARM", kAbsent);
+    }
+    return;
+  }
+  if (context.playerVehicle == vehicle) {
+    LogSlotEvent(slot, "CAR_ENTERED", kAbsent);
+    slot->runtime.state = SlotState::Entered;
+    return;
+  }
+  if (HostVehicleHealth(vehicle) <= 0.0f) {
+    DestroyedRelease(slot);
+    return;
+  }
+  if (IsSlotFar(slot->config, context, squaredDistance)) Despawn(slot);
+}
+
+// Entered and LeftNear.
+void UpdateUsedSlot(ConfigSlot* slot, const TickContext& context, float squaredDistance) {
+  const CarConfig& config = slot->config;
+  SlotRuntime& runtime = slot->runtime;
+  Vehicle* vehicle = runtime.vehicle;
+  if (!vehicle) {
+    LoseVehicle(slot, "CONFIG_REMOVED_AFTER_REFERENCE_LOSS");
+    return;
+  }
+  if (!HostIsEntityValid(vehicle)) {
+    LoseVehicle(slot, "CONFIG_REMOVED_AFTER_INVALID_POINTER");
+    return;
+  }
+  if (HostVehicleHealth(vehicle) <= 0.0f) {
+    DestroyedRelease(slot);
+    return;
+  }
+  if (runtime.state == SlotState::LeftNear && context.playerVehicle == vehicle) {
+    LogSlotEvent(slot, "CAR_REENTERED", kAbsent);
+    runtime.state = SlotState::Entered;
+    return;
+  }
+  const float* carPosition = HostEntityPosition(vehicle);
+  if (HostEntityArea(vehicle) != config.interior ||
+      SquaredDistance(carPosition[0], carPosition[1], config.x, config.y) > kFarSquared) {
+    ReleaseToGame(slot, "CAR_TAKEN", "CONFIG_REMOVED_AFTER_TAKEN");
+    return;
+  }
+  if (runtime.state == SlotState::Entered) {
+    if (context.playerVehicle != vehicle) {
+      LogSlotEvent(slot, "CAR_USED_NEAR", kAbsent);
+      runtime.state = SlotState::LeftNear;
+    }
+    return;
+  }
+  if (IsSlotFar(config, context, squaredDistance)) {
+    ReleaseToGame(slot, "CAR_USED_RELEASE_FAR", "CONFIG_REMOVED_AFTER_USED_RELEASE");
+  }
+}
+
+bool HasCarInWorld(SlotState state) {
+  return state == SlotState::Spawned || state == SlotState::Entered || state == SlotState::LeftNear;
+}
+
+}  // namespace
+
+void WorldUpdate() {
+  if (HostCutsceneRunning()) {
+    if (!cutscenePaused) {
+      cutscenePaused = true;
+      AppendLogText("[ZEB] CUTSCENE_SLOT_PAUSE\r\n");
+    }
+    return;
+  }
+  if (cutscenePaused) {
+    cutscenePaused = false;
+    AppendLogText("[ZEB] CUTSCENE_SLOT_RESUME\r\n");
+  }
+
+  TickContext context;
+  if (!ReadTickContext(&context)) return;
+  if (context.exteriorReady) {
+    uint32_t now = game::GameClock();
+    if (exteriorReadySince == 0) exteriorReadySince = now;
+    context.exteriorStable = now - exteriorReadySince >= kExteriorSettleMs;
+  } else {
+    exteriorReadySince = 0;
+  }
+
+  // A removed slot can shrink the table: the count is read again each time.
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    ConfigSlot* slot = &gSlotTable.slots[i];
+    if (!SlotInUse(*slot)) continue;
+    const float squaredDistance = SlotSquaredDistance(slot->config, context);
+    if (HasCarInWorld(slot->runtime.state) && slot->runtime.trailersCreated > 0) WatchTrailers(slot);
+    switch (slot->runtime.state) {
+      case SlotState::Idle:
+      case SlotState::Rearmed:
+        UpdateWaitingSlot(slot, context, squaredDistance);
+        break;
+      case SlotState::Spawned:
+        UpdateSpawnedSlot(slot, context, squaredDistance);
+        break;
+      case SlotState::WaitFar:
+        if (IsSlotFar(slot->config, context, squaredDistance)) RearmSlot(slot);
+        break;
+      case SlotState::Entered:
+      case SlotState::LeftNear:
+        UpdateUsedSlot(slot, context, squaredDistance);
+        break;
+      default:
+        break;  // not a state of the lifecycle: the slot is left alone
+    }
+  }
+}
+
+void ReleaseTrailersToGame(ConfigSlot* slot) {
+  if (!slot) return;
+  for (int32_t i = 0; i < kMaxTrailers; ++i) {
+    Vehicle* trailer = slot->runtime.trailerVehicles[i];
+    if (trailer && HostIsEntityValid(trailer)) HostReleaseVehicle(trailer, kReleasedCreatedBy);
+  }
+}
+
+void DropSlotReferences(ConfigSlot* slot) {
+  if (!slot) return;
+  SlotRuntime& runtime = slot->runtime;
+  for (int32_t i = kMaxTrailers - 1; i >= 0; --i) {
+    Vehicle*& trailer = runtime.trailerVehicles[i];
+    if (trailer && HostIsEntityValid(trailer)) HostUnregisterReference(trailer, &trailer);
+    trailer = nullptr;
+  }
+  runtime.trailersCreated = 0;
+  if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) HostUnregisterReference(runtime.vehicle, &runtime.vehicle);
+  runtime.vehicle = nullptr;
+}
+
+void DropAllSlotReferences() {
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
+}
+
+void ResetExteriorReadiness() { exteriorReadySince = 0; }
 
 }  // namespace zeb

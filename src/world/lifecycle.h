@@ -1,12 +1,28 @@
 // The life of every slot's car in the world: spawn, watch, release.
 #pragma once
 
+#include <stdint.h>
+
 namespace zeb {
+
+struct ConfigSlot;
+
+// A cutscene has paused the world update (the pause line was written).
+extern bool cutscenePaused;
+// Game clock at which the exterior became ready, 0 while it is not.
+extern uint32_t exteriorReadySince;
 
 // Distance states of spawned cars; runs twice per frame.
 void DistancePass();
 // The paced update of all slots (every 200 ms of game time).
 void WorldUpdate();
+// Hands the slot's created trailers that are still alive to the game; the
+// references stay as they are.
+void ReleaseTrailersToGame(ConfigSlot* slot);
+// Gives back the slot's registered trailer and car references (those still
+// valid are unregistered) and clears the pointers; the vehicles stay with the
+// game.
+void DropSlotReferences(ConfigSlot* slot);
 // Drops the car and trailer references of every slot; the vehicles stay with the game.
 void DropAllSlotReferences();
 // Forgets since when the exterior has been ready (no player, or a reload).

@@ -2,6 +2,7 @@
 
 namespace zeb {
 
+void TrackNeon(ConfigSlot*, Vehicle*) {}
 void DrawNeon() {}
 void ReleaseNeonTable() {}
 

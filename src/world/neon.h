@@ -1,8 +1,14 @@
 // Neon underglow drawn under parked cars.
 #pragma once
 
+#include "host/game.h"
+
 namespace zeb {
 
+struct ConfigSlot;
+
+// Adds a freshly spawned car whose slot has neon to the neon table.
+void TrackNeon(ConfigSlot* slot, Vehicle* vehicle);
 void DrawNeon();
 // Unregisters and clears every entry of the table.
 void ReleaseNeonTable();

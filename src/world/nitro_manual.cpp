@@ -2,6 +2,8 @@
 
 namespace zeb {
 
+void TrackNitroManual(ConfigSlot*, Vehicle*) {}
+
 void ZEB_THISCALL NitroManualHook(Vehicle* vehicle, int32_t flag) { HostNitrousControl(vehicle, flag); }
 
 void ReleaseNitroManualTable() {}

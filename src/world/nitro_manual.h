@@ -5,6 +5,10 @@
 
 namespace zeb {
 
+struct ConfigSlot;
+
+// Hands a freshly spawned car with the x10 nitro in manual mode to the table.
+void TrackNitroManual(ConfigSlot* slot, Vehicle* vehicle);
 // Replaces the game's per-vehicle nitro call (same calling form).
 void ZEB_THISCALL NitroManualHook(Vehicle* vehicle, int32_t flag);
 // Unregisters and clears every entry of the table.

@@ -2,6 +2,9 @@
 
 namespace zeb {
 
+void BuildTrailerChain(ConfigSlot*) {}
+void WatchTrailers(ConfigSlot*) {}
+
 void ZEB_CDECL TrailerGuardHook(Vehicle* vehicle) { HostPossiblyRemoveVehicle(vehicle); }
 
 void ReleaseTrailerGuardTable() {}

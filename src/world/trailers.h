@@ -6,6 +6,13 @@
 
 namespace zeb {
 
+struct ConfigSlot;
+
+// Creates, hitches and places the slot's trailers behind its freshly spawned
+// car and registers the chain with the guard.
+void BuildTrailerChain(ConfigSlot* slot);
+// Watches the created trailers of a slot whose car is in the world.
+void WatchTrailers(ConfigSlot* slot);
 // Replaces the game's call to its vehicle clean-up routine (same calling form).
 void ZEB_CDECL TrailerGuardHook(Vehicle* vehicle);
 // ReleaseTrailerGuard for every used record; the count becomes 0.

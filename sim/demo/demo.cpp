@@ -1,0 +1,155 @@
+// zeb_demo.exe <game folder> <zeb.asi>: lays out a game folder with the
+// module, runs the simulated game with it for a stretch of game time and
+// tells what happened.
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/addresses.h"
+#include "sim/sim.h"
+
+namespace {
+
+constexpr int kFrames = 1500;  // 30 s of game time at 50 frames per second
+
+// Wine maps the Unix root to drive Z:, so a Unix path given on the command
+// line names the same file as Z:\... .
+std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  snprintf(text, sizeof text, "0x%06X", value);
+  return text;
+}
+
+std::string Bytes(uint32_t address, uint32_t count) {
+  std::string text;
+  char byte[4];
+  for (uint8_t b : sim::ReadBytes(address, count)) {
+    snprintf(byte, sizeof byte, "%s%02X", text.empty() ? "" : " ", b);
+    text += byte;
+  }
+  return text;
+}
+
+// Where a call at site goes now, in words.
+std::string Reaches(sim::ModuleHandle module, uint32_t site) {
+  uint32_t target = sim::CallTarget(site);
+  if (target == 0) return "no call any more";
+  if (sim::InsideModule(module, target)) return "zeb.asi";
+  return std::string("the game's ") + sim::RoutineName(target);
+}
+
+void ListFolder(const std::string& folder, const std::string& indent) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    printf("%s%s%s\n", indent.c_str(), name.c_str(), isFolder ? "\\" : "");
+    if (isFolder) ListFolder(folder + "\\" + name, indent + "  ");
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+}
+
+bool CreateFolders(const std::string& path) {
+  for (size_t i = 3; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+  }
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: zeb_demo.exe <game folder> <path of the built zeb.asi>\n");
+    return 2;
+  }
+  const std::string gameFolder = WindowsPath(argv[1]);
+  const std::string builtModule = WindowsPath(argv[2]);
+
+  // The game folder: the module beside the game, as a player installs it.
+  if (!CreateFolders(gameFolder)) {
+    fprintf(stderr, "cannot create the game folder %s\n", gameFolder.c_str());
+    return 1;
+  }
+  if (!CopyFileA(builtModule.c_str(), (gameFolder + "\\zeb.asi").c_str(), FALSE)) {
+    fprintf(stderr, "cannot copy %s into %s (is the module built?)\n", builtModule.c_str(), gameFolder.c_str());
+    return 1;
+  }
+
+  sim::GameOptions options;
+  options.firstCode = sim::kCodeBuild1001;
+  options.nitroSites = 2;
+  options.trailerSites = 1;
+  sim::Start(options);
+  const std::vector<uint8_t> pristine = sim::SnapshotGameMemory();
+  const uint32_t frameSite = sim::addr::kFrameCallSite;
+
+  printf("Simulated GTA San Andreas 1.0 US, build 1001 (code at 0x401000 starts %s)\n",
+         Bytes(sim::addr::kFirstCode, 4).c_str());
+  printf("Game folder: %s\n\n", gameFolder.c_str());
+
+  printf("Loading zeb.asi as an ASI loader does...\n");
+  sim::ModuleHandle module = sim::LoadModule(gameFolder);
+  if (!module) {
+    printf("  zeb.asi refused to load (error %u).\n", sim::LastLoadError());
+    return 1;
+  }
+  if (!sim::InsideModule(module, sim::CallTarget(frameSite))) {
+    printf("  zeb.asi loaded but did not hook the game: it did not recognise the executable.\n");
+    return 1;
+  }
+  printf("  recognised the game and hooked the main loop: the call at %s (%s) now reaches zeb.asi,\n",
+         Hex(frameSite).c_str(), Bytes(frameSite, 5).c_str());
+  printf("  which calls the game's own routine %s itself.\n\n", Hex(sim::addr::kGameProcess).c_str());
+
+  sim::Entity* car = sim::CreateVehicle(411, {2500.0f, -1660.0f, 13.3f});
+  sim::RunFrames(kFrames);
+  printf("Ran %d frames (%u s of game time); the game's own routine ran %u times, once per frame.\n\n", kFrames,
+         sim::Clock() / 1000, sim::GameProcessRuns());
+
+  printf("Call sites found and redirected on the first frame:\n");
+  for (uint32_t site : sim::NitroSites()) {
+    printf("  nitro   %s: %s -> %s\n", Hex(site).c_str(), Bytes(site, 5).c_str(), Reaches(module, site).c_str());
+  }
+  for (uint32_t site : sim::TrailerSites()) {
+    printf("  trailer %s: %s -> %s\n", Hex(site).c_str(), Bytes(site, 5).c_str(), Reaches(module, site).c_str());
+  }
+  uint32_t before = sim::CallCount(sim::addr::kNitrousControl);
+  sim::DriveNitroSite(sim::NitroSites()[0], car, 1);
+  printf("  a car's nitro call through %s still reaches the game's nitrous control: %s\n\n",
+         Hex(sim::NitroSites()[0]).c_str(), sim::CallCount(sim::addr::kNitrousControl) == before + 1 ? "yes" : "NO");
+
+  printf("Files in the game folder:\n");
+  ListFolder(gameFolder, "  ");
+  printf("\n");
+
+  bool freed = sim::UnloadModule(module);
+  std::vector<sim::MemoryChange> left = sim::ChangesSince(pristine);
+  printf("Unloaded zeb.asi%s: %s\n\n", freed ? "" : " (FreeLibrary failed)",
+         left.empty() ? "every patched byte is back as the game had it."
+                      : ("game memory still differs at\n" + sim::DescribeChanges(left)).c_str());
+
+  printf("The built module: %s\n", builtModule.c_str());
+  printf("To install it, copy zeb.asi into the GTA San Andreas folder (beside gta_sa.exe) where an\n"
+         "ASI loader is installed. On its first start it creates zeb.ini and the parked_cars folder;\n"
+         "each car is one INI file in parked_cars.\n");
+  const bool ok = freed && left.empty() && sim::Anomalies().empty();
+  for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,227 @@
+// Model streaming and collision as the game does them for the module: a
+// model is requested, then loaded (by the load-all call, by the game's own
+// streaming in a later frame, or after a delay the scenario sets), and only
+// a loaded vehicle model has its collision model in its record. Collision of
+// the world streams around the player and wherever it was requested.
+#include <math.h>
+#include <string.h>
+
+#include <map>
+#include <memory>
+
+#include "sim/addresses.h"
+#include "sim/scene_internal.h"
+
+namespace sim {
+
+namespace {
+
+// A collision model and its collision data, laid out as the game's.
+struct CollisionModel {
+  alignas(4) uint8_t model[0x30];
+  alignas(4) uint8_t data[0x30];
+};
+
+struct Request {
+  uint32_t requestedAt;
+  bool loaded;
+};
+
+struct CollisionRequestRecord {
+  int32_t area;
+  float x, y;
+  uint32_t clock;
+};
+
+struct Streaming {
+  std::map<int32_t, Request> requests;
+  std::map<int32_t, std::unique_ptr<CollisionModel>> collisions;
+  std::map<const void*, int32_t> modelOfCollision;
+  std::map<int32_t, float> heightOverride, radiusOverride;
+  std::vector<CollisionRequestRecord> collisionRequests;
+  uint32_t loadDelay = 0;
+  bool collisionHeld = false;
+};
+Streaming gStreaming;
+
+constexpr float kStreamedRange = 250.0f;  // collision around the player and around a request
+
+uint8_t* RecordOf(int32_t model) {
+  if (model < 0 || model >= ModelTableCount()) return nullptr;
+  uint32_t address;
+  memcpy(&address, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(ModelTableAddress())) + 4 * model, 4);
+  return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
+}
+
+bool HasCollision(ModelKind kind) { return IsVehicleKind(kind) || kind == ModelKind::Ped; }
+
+// Box half widths, lengths, bottom, top and radius by kind: the team's own
+// rough sizes of the game's vehicles.
+Geometry KindGeometry(ModelKind kind) {
+  switch (kind) {
+    case ModelKind::Car: return {1.0f, 2.5f, -1.0f, 1.1f, 2.9f, 1.0f};
+    case ModelKind::Bike: return {0.4f, 1.1f, -0.6f, 0.9f, 1.4f, 0.6f};
+    case ModelKind::Bmx: return {0.3f, 0.9f, -0.5f, 0.7f, 1.1f, 0.5f};
+    case ModelKind::Quad: return {0.7f, 1.1f, -0.6f, 0.8f, 1.5f, 0.6f};
+    case ModelKind::MonsterTruck: return {1.6f, 3.0f, -1.8f, 1.5f, 3.8f, 1.8f};
+    case ModelKind::Trailer: return {1.3f, 5.5f, -1.5f, 2.5f, 6.0f, 1.5f};
+    case ModelKind::Heli: return {2.0f, 6.0f, -1.2f, 2.5f, 7.0f, 1.2f};
+    case ModelKind::Plane: return {6.0f, 6.0f, -1.5f, 2.5f, 9.0f, 1.5f};
+    case ModelKind::Boat: return {1.5f, 5.0f, -1.0f, 1.5f, 5.5f, 1.0f};
+    case ModelKind::Train: return {1.5f, 9.0f, -1.5f, 3.0f, 10.0f, 1.5f};
+    case ModelKind::Ped: return {0.35f, 0.35f, -1.0f, 0.9f, 1.0f, 1.0f};
+    default: return {0.5f, 0.5f, -0.5f, 0.5f, 1.0f, 0.5f};
+  }
+}
+
+CollisionModel* CollisionOf(int32_t model) {
+  auto it = gStreaming.collisions.find(model);
+  if (it != gStreaming.collisions.end()) return it->second.get();
+  auto collision = std::make_unique<CollisionModel>();
+  memset(collision.get(), 0, sizeof *collision);
+  Geometry geometry = GeometryOf(model);
+  const float box[6] = {-geometry.halfX, -geometry.halfY, geometry.minZ, geometry.halfX, geometry.halfY, geometry.maxZ};
+  memcpy(collision->model + layout::kBoxMin, box, sizeof box);
+  Set<float>(collision->model, layout::kRadius, geometry.radius);
+  Set<uint32_t>(collision->model, layout::kCollisionData, AddressOf(collision->data));
+  collision->data[layout::kDataLines] = 2;  // two line tests of the body
+  CollisionModel* raw = collision.get();
+  gStreaming.modelOfCollision[raw->model] = model;
+  gStreaming.collisions[model] = std::move(collision);
+  return raw;
+}
+
+void AttachCollision(int32_t model, bool attached) {
+  uint8_t* record = RecordOf(model);
+  if (!record || !HasCollision(KindOfModel(model))) return;
+  Set<uint32_t>(record, layout::kRecordCollision, attached ? AddressOf(CollisionOf(model)->model) : 0);
+}
+
+void LoadDue(bool all) {
+  const uint32_t now = Clock();
+  for (auto& entry : gStreaming.requests) {
+    Request& request = entry.second;
+    if (request.loaded) continue;
+    if (gStreaming.loadDelay == 0 ? all : now - request.requestedAt >= gStreaming.loadDelay) MarkModelLoaded(entry.first);
+  }
+}
+
+float HorizontalDistance(float ax, float ay, float bx, float by) { return hypotf(ax - bx, ay - by); }
+
+}  // namespace
+
+bool IsVehicleKind(ModelKind kind) {
+  switch (kind) {
+    case ModelKind::Car:
+    case ModelKind::Bike:
+    case ModelKind::Bmx:
+    case ModelKind::Quad:
+    case ModelKind::MonsterTruck:
+    case ModelKind::Heli:
+    case ModelKind::Plane:
+    case ModelKind::Boat:
+    case ModelKind::Train:
+    case ModelKind::Trailer:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Geometry GeometryOf(int32_t model) {
+  Geometry geometry = KindGeometry(KindOfModel(model));
+  auto height = gStreaming.heightOverride.find(model);
+  if (height != gStreaming.heightOverride.end()) geometry.heightAboveRoad = height->second;
+  auto radius = gStreaming.radiusOverride.find(model);
+  if (radius != gStreaming.radiusOverride.end()) geometry.radius = radius->second;
+  return geometry;
+}
+
+int32_t ModelOfCollision(const void* collisionModel) {
+  auto it = gStreaming.modelOfCollision.find(collisionModel);
+  return it == gStreaming.modelOfCollision.end() ? -1 : it->second;
+}
+
+void ResetStreaming() {
+  gStreaming.requests.clear();
+  gStreaming.collisions.clear();
+  gStreaming.modelOfCollision.clear();
+  gStreaming.heightOverride.clear();
+  gStreaming.radiusOverride.clear();
+  gStreaming.collisionRequests.clear();
+  gStreaming.loadDelay = 0;
+  gStreaming.collisionHeld = false;
+  // The model table was built afresh: no vehicle model is in memory, ped
+  // models always are.
+  for (int32_t model = 0; model < ModelTableCount(); ++model) {
+    ModelKind kind = KindOfModel(model);
+    if (HasCollision(kind)) AttachCollision(model, kind == ModelKind::Ped);
+  }
+}
+
+void StreamRequest(int32_t model) { gStreaming.requests.emplace(model, Request{Clock(), false}); }
+void StreamLoadAll() { LoadDue(true); }
+void StreamFrame() { LoadDue(true); }
+
+bool StreamIsLoaded(int32_t model) {
+  if (KindOfModel(model) == ModelKind::Ped) return true;
+  auto it = gStreaming.requests.find(model);
+  return it != gStreaming.requests.end() && it->second.loaded;
+}
+
+void MarkModelLoaded(int32_t model) {
+  Request& request = gStreaming.requests.emplace(model, Request{Clock(), false}).first->second;
+  request.loaded = true;
+  AttachCollision(model, true);
+}
+
+void CollisionRequest(const float* position, int32_t area) {
+  if (!position) {
+    NoteAnomaly("collision requested for a null position");
+    return;
+  }
+  gStreaming.collisionRequests.push_back(CollisionRequestRecord{area, position[0], position[1], Clock()});
+}
+
+bool CollisionLoaded(const float* position, int32_t area) {
+  if (!position) {
+    NoteAnomaly("collision asked for a null position");
+    return false;
+  }
+  if (gStreaming.collisionHeld) return false;
+  Entity* player = Player();
+  if (player && AreaOf(player) == area) {
+    Vec3 at = PlayerPosition();
+    if (HorizontalDistance(at.x, at.y, position[0], position[1]) <= kStreamedRange) return true;
+  }
+  for (const CollisionRequestRecord& request : gStreaming.collisionRequests) {
+    if (request.area == area && request.clock < Clock() &&
+        HorizontalDistance(request.x, request.y, position[0], position[1]) <= kStreamedRange) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- For the scenarios ----------------------------------------------------------------------------
+bool IsModelLoaded(int32_t model) { return StreamIsLoaded(model); }
+
+void UnloadModel(int32_t model) {
+  if (KindOfModel(model) == ModelKind::Ped) return;
+  gStreaming.requests.erase(model);
+  AttachCollision(model, false);
+}
+
+void SetModelLoadDelay(uint32_t ms) { gStreaming.loadDelay = ms; }
+
+void SetModelHeightAboveRoad(int32_t model, float height) { gStreaming.heightOverride[model] = height; }
+
+void SetModelBoundingRadius(int32_t model, float radius) {
+  gStreaming.radiusOverride[model] = radius;
+  auto it = gStreaming.collisions.find(model);
+  if (it != gStreaming.collisions.end()) Set<float>(it->second->model, layout::kRadius, radius);
+}
+
+void HoldCollision(bool held) { gStreaming.collisionHeld = held; }
+
+}  // namespace sim

@@ -1,0 +1,59 @@
+#include "world/slot_release.h"
+
+#include "config/parser.h"
+#include "core/log.h"
+#include "world/lifecycle.h"
+#include "world/occupancy.h"
+
+namespace zeb {
+
+namespace {
+
+constexpr int32_t kReleasedCreatedBy = game::created_by::kRandom;
+
+// Deleting leaves no occupant without a vehicle and no tow partner with a
+// link to nothing; otherwise the game gets the vehicle.
+void DeleteOrRelease(Vehicle* vehicle) {
+  if (IsVehicleOccupied(vehicle) || HasTowLink(vehicle)) {
+    HostReleaseVehicle(vehicle, kReleasedCreatedBy);
+  } else {
+    HostDeleteVehicle(vehicle);
+  }
+}
+
+}  // namespace
+
+void LogSlotEvent(const ConfigSlot* slot, const char* code, int32_t value) {
+  LogEvent(code, slot->fileName, slot->config.model, slot->config.interior, value);
+}
+
+void RearmSlot(ConfigSlot* slot) {
+  ReloadConfigSlot(slot, false);
+  slot->runtime.state = SlotState::Rearmed;
+  slot->runtime.reloadArmed = 1;
+}
+
+bool SlotRemovedAfter(ConfigSlot* slot, const char* reason) { return FinalizePendingDelete(slot, reason) == 1; }
+
+void DespawnSlotVehicles(ConfigSlot* slot) {
+  SlotRuntime& runtime = slot->runtime;
+  for (int32_t i = kMaxTrailers - 1; i >= 0; --i) {
+    Vehicle*& entry = runtime.trailerVehicles[i];
+    if (entry && HostIsEntityValid(entry)) {
+      Vehicle* trailer = entry;
+      HostBreakTowLink(trailer);
+      HostUnregisterReference(trailer, &entry);
+      DeleteOrRelease(trailer);
+    }
+    entry = nullptr;
+  }
+  runtime.trailersCreated = 0;
+  if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) {
+    Vehicle* car = runtime.vehicle;
+    HostUnregisterReference(car, &runtime.vehicle);
+    DeleteOrRelease(car);
+  }
+  runtime.vehicle = nullptr;
+}
+
+}  // namespace zeb

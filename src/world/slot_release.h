@@ -1,0 +1,24 @@
+// The ways a slot's car leaves the slot, shared by the world tick and the
+// distance pass.
+#pragma once
+
+#include "config/slots.h"
+
+namespace zeb {
+
+// Silent reload of the file, state Rearmed, read again (with report) before
+// the next spawn.
+void RearmSlot(ConfigSlot* slot);
+// The removal check: true when the slot's file was deleted meanwhile and the
+// slot is gone now (removed with the reason's line); false when it survives.
+bool SlotRemovedAfter(ConfigSlot* slot, const char* reason);
+// Takes the slot's trailers (tenth to first) and then its car out of the
+// world and forgets them. A vehicle that somebody is in, or that is still
+// linked by a tow bar to another vehicle, is handed to the game instead of
+// deleted, so that no occupant and no tow partner is left with a vehicle
+// that no longer exists.
+void DespawnSlotVehicles(ConfigSlot* slot);
+// Writes an event line with the slot's file name, model and interior.
+void LogSlotEvent(const ConfigSlot* slot, const char* code, int32_t value);
+
+}  // namespace zeb

@@ -1,0 +1,45 @@
+// The runtime half of a configured slot: where its car stands in its life in
+// the world. The folder scan fills it when a slot is created; the world
+// update owns it from then on.
+#pragma once
+
+#include <stdint.h>
+
+#include "host/game.h"
+
+namespace zeb {
+
+enum class SlotState : int32_t {
+  Idle = 0,      // configured, not spawned since the slot was filled
+  Spawned = 1,   // the car stands in the world, never entered
+  WaitFar = 2,   // no car; waits until the player has been far away
+  Rearmed = 3,   // re-armed after a release; handled like Idle
+  Entered = 4,   // the player has entered the car
+  LeftNear = 5,  // the player left the car near its configured place
+};
+
+struct SlotRuntime {
+  SlotState state;          // any value outside the list makes the slot be skipped
+  Vehicle* vehicle;         // registered with the game while non-null
+  int32_t spawnCount;       // completed spawns
+  int32_t modelsRequested;  // 0/1: car, tuning and trailer models requested ahead of the spawn
+  int32_t spawnEnabled;     // 0/1: the slot may spawn (the last read of its file accepted it)
+  int32_t reloadArmed;      // 0/1: read the file again before the next spawn
+
+  // Halloween block.
+  int32_t halloweenApplied;
+  int32_t partsMask;
+  int32_t partsPending;
+  int32_t alarmDone;
+  int32_t oilTracking;
+  int32_t stopSpotDone;
+  uint32_t lastSampleTime;  // game clock, ms
+  uint32_t lastMoveTime;    // game clock, ms
+  float lastX, lastY, lastZ;
+  float distanceSinceSpot;
+
+  Vehicle* trailerVehicles[10];  // created trailers in chain order, each registered
+  int32_t trailersCreated;
+};
+
+}  // namespace zeb

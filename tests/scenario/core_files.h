@@ -1,0 +1,68 @@
+// Files of a module folder for the core suites: writing fixtures, reading
+// back what the module wrote, and the debug log's lines.
+#pragma once
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace corefiles {
+
+inline void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The file's bytes; "<absent>" when it cannot be read.
+inline std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<absent>";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+inline bool IsFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The lines of a text with CR LF ends (the ends are not kept). A last line
+// without its end is kept with a marker so that a comparison shows it.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start) + " <no CR LF>");
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The lines whose code (the word after "[ZEB] ") starts with `prefix`.
+inline std::vector<std::string> WithCodePrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> matching;
+  const std::string start = "[ZEB] " + prefix;
+  for (const std::string& line : lines) {
+    if (line.compare(0, start.size(), start) == 0) matching.push_back(line);
+  }
+  return matching;
+}
+
+inline std::string Shown(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "  " + line + "\n";
+  return text.empty() ? "  (none)\n" : text;
+}
+
+}  // namespace corefiles

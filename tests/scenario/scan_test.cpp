@@ -1,0 +1,514 @@
+// The folder scan of the real module in the simulated game: car files in a
+// real parked-cars folder, read through the system's profile reader, and the
+// debug lines they give, compared byte for byte.
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+
+#include "scan_support.h"
+#include "scenario.h"
+
+namespace scenario {
+namespace {
+
+using scanfiles::Car;
+using scanfiles::Joined;
+using scanfiles::LinesOfFile;
+using scanfiles::LinesWithCode;
+
+class ScanTest : public GameTest {
+ protected:
+  void SetUp() override {
+    // Without a player the first frames write the session header and the
+    // start-up files but scan nothing; the scan waits for the player.
+    sim::GameOptions options;
+    options.playerPresent = false;
+    sim::Start(options);
+    // As in the game, user32 is loaded: the hotkeys bind their key function.
+    LoadLibraryA("user32.dll");
+    folder_ = sim::PrepareModuleFolder(TestFolder());
+    cars_ = folder_ + "\\parked_cars";
+    CreateDirectoryA(cars_.c_str(), nullptr);
+    scanfiles::WriteFile(folder_ + "\\zeb.ini", scanfiles::Settings());
+    log_.SetPath(folder_ + "\\zeb.log");
+  }
+  void TearDown() override {
+    if (module_) EXPECT_TRUE(sim::UnloadModule(module_));
+    GameTest::TearDown();
+  }
+
+  void Put(const std::string& name, const std::string& text) { scanfiles::WriteFile(cars_ + "\\" + name, text); }
+  void Remove(const std::string& name) { DeleteFileA((cars_ + "\\" + name).c_str()); }
+
+  // Loads the module and runs the frame that scans the folder; returns the
+  // lines of that frame.
+  std::vector<std::string> LoadAndScan() {
+    module_ = sim::LoadModule(folder_);
+    EXPECT_NE(module_, nullptr) << "LoadLibrary error " << sim::LastLoadError();
+    if (!module_) return {};
+    sim::RunFrame();
+    log_.Skip();
+    sim::SetPlayerPresent(true);
+    sim::RunFrame();
+    return log_.NewLines();
+  }
+  // One second of game time later: a frame with a rescan.
+  std::vector<std::string> Rescan() {
+    sim::RunFrame(1000);
+    return log_.NewLines();
+  }
+
+  std::string folder_, cars_;
+  scanfiles::LogTail log_;
+  sim::ModuleHandle module_ = nullptr;
+};
+
+std::vector<std::string> ScanEnd(int slots) {
+  return {"[ZEB] CONFIG_SCAN_DONE value=" + std::to_string(slots),
+          "[ZEB] READY slots=" + std::to_string(slots) + " limit=1000"};
+}
+
+// ---- One file, its lines ------------------------------------------------------------------
+
+struct Fixture {
+  const char* name;  // test name; the file is <name>.ini
+  std::string text;
+  std::vector<std::string> lines;  // the file's lines, before the scan's end lines
+  bool added;
+};
+
+std::string Trailer(int n, const std::string& keys) {
+  return "[TRAILER_" + std::to_string(n) + "]\r\n" + keys + "\r\n";
+}
+
+std::string TenTrailersAndAnEleventh() {
+  std::string text;
+  for (int n = 1; n <= 11; ++n) text += Trailer(n, "Trailer=435");
+  return text;
+}
+
+const char kIssue[] = "[ZEB] ";
+
+std::vector<Fixture> Fixtures() {
+  const std::string colorReason = " reason=expected_four_values_minus1_or_0_127 fallback=\"-1,-1,-1,-1\"";
+  return {
+      // [SPAWN] Enabled
+      {"no_spawn", "[VEHICLE]\r\nModel=411\r\n",
+       {"[ZEB] INI_FALLBACK file=no_spawn.ini section=SPAWN key=Enabled value=<MISSING> reason=missing fallback=\"0\""},
+       false},
+      {"enabled_2", "[SPAWN]\r\nEnabled=2\r\n[VEHICLE]\r\nModel=411\r\n",
+       {"[ZEB] INI_FALLBACK file=enabled_2.ini section=SPAWN key=Enabled value=\"2\" reason=out_of_range fallback=\"0\""},
+       false},
+      {"disabled", "[SPAWN]\r\nEnabled=0\r\n[VEHICLE]\r\nModel=411\r\n", {}, false},
+      // [VEHICLE] Model
+      {"model_missing", "[SPAWN]\r\nEnabled=1\r\n",
+       {"[ZEB] INI_REJECT file=model_missing.ini section=VEHICLE key=Model value=<MISSING> reason=missing"}, false},
+      {"model_empty", Car(""),
+       {"[ZEB] INI_REJECT file=model_empty.ini section=VEHICLE key=Model value=\"\" reason=empty"}, false},
+      {"model_unknown", Car("notacar"),
+       {"[ZEB] INI_REJECT file=model_unknown.ini section=VEHICLE key=Model value=\"notacar\" "
+        "reason=id_or_name_not_found"},
+       false},
+      {"model_ped", Car("7"),
+       {"[ZEB] INI_REJECT file=model_ped.ini section=VEHICLE key=Model value=\"7\" reason=unsupported_model"}, false},
+      {"model_negative", Car("-5"),
+       {"[ZEB] INI_REJECT file=model_negative.ini section=VEHICLE key=Model value=\"-5\" reason=unsupported_model"},
+       false},
+      {"model_train", Car("537"),
+       {"[ZEB] INI_REJECT file=model_train.ini section=VEHICLE key=Model value=\"537\" reason=train_not_supported"},
+       false},
+      {"model_name", Car("Infernus\t; the car"),
+       {"[ZEB] MODEL_NAME_RESOLVED file=model_name.ini model=411",
+        "[ZEB] CONFIG_ADDED file=model_name.ini model=411 interior=0 value=1"},
+       true},
+      {"model_comment", Car("411 ; Infernus"), {"[ZEB] CONFIG_ADDED file=model_comment.ini model=411 interior=0 value=1"},
+       true},
+      // [POSITION]
+      {"position",
+       "[SPAWN]\r\nEnabled=1\r\n[POSITION]\r\nX=12.5 ; comment\r\nY=1\r\nZ=2\r\nAngle=3\r\nInterior=300\r\n"
+       "[VEHICLE]\r\nModel=411\r\n",
+       {"[ZEB] INI_FALLBACK file=position.ini section=POSITION key=X value=\"12.5 ; comment\" reason=invalid_float "
+        "fallback=\"0\"",
+        "[ZEB] INI_FALLBACK file=position.ini section=POSITION key=Interior value=\"300\" reason=out_of_range "
+        "fallback=\"0\"",
+        "[ZEB] CONFIG_ADDED file=position.ini model=411 interior=0 value=1"},
+       true},
+      {"interior_comment",
+       "[SPAWN]\r\nEnabled=1\r\n[POSITION]\r\nX=1\r\nY=1\r\nZ=2\r\nAngle=3\r\nInterior=12\t\t; area\r\n"
+       "[VEHICLE]\r\nModel=411\r\n",
+       {"[ZEB] CONFIG_ADDED file=interior_comment.ini model=411 interior=12 value=1"}, true},
+      // Variant keys
+      {"variants", Car("411", "[TUNING]\r\nFrontBumper=0\r\nSpoiler=19\r\nExhaust=0\r\nHood=-1\r\nRoof=x\r\n"),
+       {"[ZEB] TUNING_VALUE_REJECT file=variants.ini section=TUNING key=Spoiler value=\"19\" "
+        "reason=value_outside_registered_range fallback=\"0\"",
+        "[ZEB] TUNING_VALUE_REJECT file=variants.ini section=TUNING key=Hood value=\"-1\" "
+        "reason=value_outside_registered_range fallback=\"0\"",
+        "[ZEB] TUNING_VALUE_REJECT file=variants.ini section=TUNING key=Roof value=\"x\" "
+        "reason=value_outside_registered_range fallback=\"0\"",
+        "[ZEB] CONFIG_ADDED file=variants.ini model=411 interior=0 value=1"},
+       true},
+      // A bike (class 2) has no variants: any nonzero value is outside the range, 0 is fine.
+      {"bike_variants", Car("462", "[TUNING]\r\nSpoiler=1\r\nWheelType=1\r\nPaintjob=0\r\n"),
+       {"[ZEB] TUNING_VALUE_REJECT file=bike_variants.ini section=TUNING key=Spoiler value=\"1\" "
+        "reason=value_outside_registered_range fallback=\"0\"",
+        "[ZEB] TUNING_VALUE_REJECT file=bike_variants.ini section=TUNING key=WheelType value=\"1\" "
+        "reason=value_outside_registered_range fallback=\"0\"",
+        "[ZEB] CONFIG_ADDED file=bike_variants.ini model=462 interior=0 value=1"},
+       true},
+      // Nitro, Hydraulics, Stereo
+      {"fixed", Car("411", "[TUNING]\r\nNitro=5\r\nHydraulics=-1\r\nStereo=x\r\n"),
+       {"[ZEB] TUNING_FIXED_REJECT file=fixed.ini section=TUNING key=Nitro value=\"5\" "
+        "reason=value_outside_fixed_range fallback=\"0\"",
+        "[ZEB] TUNING_FIXED_REJECT file=fixed.ini section=TUNING key=Hydraulics value=\"-1\" "
+        "reason=value_outside_fixed_range fallback=\"0\"",
+        "[ZEB] TUNING_FIXED_REJECT file=fixed.ini section=TUNING key=Stereo value=\"x\" "
+        "reason=value_outside_fixed_range fallback=\"0\"",
+        "[ZEB] CONFIG_ADDED file=fixed.ini model=411 interior=0 value=1"},
+       true},
+      {"nitro_minus", Car("411", "[TUNING]\r\nNitro=-1\r\nHydraulics=1\r\nStereo=1\r\n"),
+       {"[ZEB] TUNING_FIXED_REJECT file=nitro_minus.ini section=TUNING key=Nitro value=\"-1\" "
+        "reason=value_outside_fixed_range fallback=\"0\"",
+        "[ZEB] CONFIG_ADDED file=nitro_minus.ini model=411 interior=0 value=1"},
+       true},
+      // Color
+      {"color_three", Car("411", "[TUNING]\r\nColor=1,2,3\r\n"),
+       {kIssue + std::string("COLOR_REJECT file=color_three.ini section=TUNING key=Color value=\"1,2,3\"") +
+            colorReason,
+        "[ZEB] CONFIG_ADDED file=color_three.ini model=411 interior=0 value=1"},
+       true},
+      {"color_five", Car("411", "[TUNING]\r\nColor=1,2,3,4,5\r\n"),
+       {kIssue + std::string("COLOR_REJECT file=color_five.ini section=TUNING key=Color value=\"1,2,3,4,5\"") +
+            colorReason,
+        "[ZEB] CONFIG_ADDED file=color_five.ini model=411 interior=0 value=1"},
+       true},
+      {"color_empty", Car("411", "[TUNING]\r\nColor=\r\n"),
+       {kIssue + std::string("COLOR_REJECT file=color_empty.ini section=TUNING key=Color value=\"\"") + colorReason,
+        "[ZEB] CONFIG_ADDED file=color_empty.ini model=411 interior=0 value=1"},
+       true},
+      {"color_comment", Car("411", "[TUNING]\r\nColor=1,2,3,4 ; red\r\nNeon=\r\nBomb=1\r\n"),
+       {"[ZEB] CONFIG_ADDED file=color_comment.ini model=411 interior=0 value=1"}, true},
+      // Bomb, Neon
+      {"bomb", Car("411", "[TUNING]\r\nBomb=2\r\n"),
+       {"[ZEB] BOMB_REJECT file=bomb.ini section=TUNING key=Bomb value=\"2\" reason=expected_0_or_1 fallback=\"0\"",
+        "[ZEB] CONFIG_ADDED file=bomb.ini model=411 interior=0 value=1"},
+       true},
+      {"bomb_empty", Car("411", "[TUNING]\r\nBomb=\r\n"),
+       {"[ZEB] BOMB_REJECT file=bomb_empty.ini section=TUNING key=Bomb value=\"\" reason=expected_0_or_1 "
+        "fallback=\"0\"",
+        "[ZEB] CONFIG_ADDED file=bomb_empty.ini model=411 interior=0 value=1"},
+       true},
+      {"neon_mixed", Car("411", "[TUNING]\r\nNeon=-1,0,0\r\n"),
+       {"[ZEB] NEON_REJECT file=neon_mixed.ini section=TUNING key=Neon value=\"-1,0,0\" "
+        "reason=expected_three_rgb_values_0_255_or_blank fallback=\"\"",
+        "[ZEB] CONFIG_ADDED file=neon_mixed.ini model=411 interior=0 value=1"},
+       true},
+      // Trailers
+      {"trailer_unknown", Car("411", Trailer(1, "Trailer=nosuchtrailer")),
+       {"[ZEB] TRAILER_REJECT file=trailer_unknown.ini section=TRAILER_1 key=Trailer value=\"nosuchtrailer\" "
+        "reason=id_or_name_not_found",
+        "[ZEB] CONFIG_ADDED file=trailer_unknown.ini model=411 interior=0 value=1"},
+       true},
+      {"trailer_car", Car("411", Trailer(1, "Trailer=435") + Trailer(2, "Trailer=411") + Trailer(3, "Trailer=450")),
+       {"[ZEB] TRAILER_REJECT file=trailer_car.ini section=TRAILER_2 key=Trailer value=\"411\" "
+        "reason=not_trailer_model",
+        "[ZEB] TRAILER_CONFIG file=trailer_car.ini model=411 interior=0 value=1",
+        "[ZEB] CONFIG_ADDED file=trailer_car.ini model=411 interior=0 value=1"},
+       true},
+      // A bad colour keeps the good angle and the chain goes on.
+      {"trailer_values",
+       Car("411", Trailer(1, "Trailer=artict1\r\nColor=1,2\r\nAngle=180") +
+                      Trailer(2, "Trailer=435\r\nColor=1,2,3,4\r\nAngle=-0.0004\t; almost straight") +
+                      Trailer(3, "Trailer=450\r\nAngle=180.001") + Trailer(4, "Trailer=584\r\nAngle=abc") +
+                      Trailer(5, "Trailer=591\r\nAngle=") + Trailer(6, "Trailer= ; none")),
+       {"[ZEB] TRAILER_COLOR_REJECT file=trailer_values.ini section=TRAILER_1 key=Color value=\"1,2\"" + colorReason,
+        "[ZEB] TRAILER_ANGLE_INI_MDEG file=trailer_values.ini model=435 interior=0 value=180000",
+        "[ZEB] TRAILER_ANGLE_INI_MDEG file=trailer_values.ini model=435 interior=0 value=0",
+        "[ZEB] TRAILER_ANGLE_REJECT file=trailer_values.ini section=TRAILER_3 key=Angle value=\"180.001\" "
+        "reason=invalid_or_out_of_range",
+        "[ZEB] TRAILER_ANGLE_REJECT file=trailer_values.ini section=TRAILER_4 key=Angle value=\"abc\" "
+        "reason=invalid_or_out_of_range",
+        "[ZEB] TRAILER_CONFIG file=trailer_values.ini model=411 interior=0 value=5",
+        "[ZEB] CONFIG_ADDED file=trailer_values.ini model=411 interior=0 value=1"},
+       true},
+      {"trailer_gap", Car("411", Trailer(1, "Trailer=435") + Trailer(3, "Trailer=450")),
+       {"[ZEB] TRAILER_CONFIG file=trailer_gap.ini model=411 interior=0 value=1",
+        "[ZEB] CONFIG_ADDED file=trailer_gap.ini model=411 interior=0 value=1"},
+       true},
+      {"trailers_11", Car("411", TenTrailersAndAnEleventh()),
+       {"[ZEB] TRAILER_LIMIT_10 file=trailers_11.ini model=411 interior=0 value=10",
+        "[ZEB] TRAILER_CONFIG file=trailers_11.ini model=411 interior=0 value=10",
+        "[ZEB] CONFIG_ADDED file=trailers_11.ini model=411 interior=0 value=1"},
+       true},
+  };
+}
+
+class FileLines : public ScanTest, public ::testing::WithParamInterface<Fixture> {};
+
+TEST_P(FileLines, InitialScanWritesExactlyTheseLines) {
+  const Fixture& fixture = GetParam();
+  Put(std::string(fixture.name) + ".ini", fixture.text);
+  std::vector<std::string> expected = fixture.lines;
+  for (const std::string& line : ScanEnd(fixture.added ? 1 : 0)) expected.push_back(line);
+  std::vector<std::string> lines = LoadAndScan();
+  EXPECT_EQ(lines, expected) << "written:\n" << Joined(lines) << "expected:\n" << Joined(expected);
+  // Nothing is read again while the file stays as it is.
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FileLines, ::testing::ValuesIn(Fixtures()),
+                         [](const ::testing::TestParamInfo<Fixture>& info) { return std::string(info.param.name); });
+
+// ---- Scan and rescan --------------------------------------------------------------------------
+
+TEST_F(ScanTest, ReadyLineCountsTheSlots) {
+  for (const char* name : {"001_a.ini", "002_b.ini", "003_c.ini"}) Put(name, Car("411"));
+  std::vector<std::string> lines = LoadAndScan();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), ScanEnd(3));
+  std::vector<std::string> added = LinesWithCode(lines, "CONFIG_ADDED");
+  ASSERT_EQ(added.size(), 3u) << Joined(lines);
+  for (size_t i = 0; i < added.size(); ++i) {
+    EXPECT_NE(added[i].find(" model=411 interior=0 value=" + std::to_string(i + 1)), std::string::npos) << added[i];
+  }
+}
+
+TEST_F(ScanTest, EmptyOrMissingFolderGivesAnEmptyTable) {
+  RemoveDirectoryA(cars_.c_str());
+  // The start-up files create the folder and the example (Enabled=0).
+  EXPECT_EQ(LoadAndScan(), ScanEnd(0));
+  EXPECT_TRUE(scanfiles::Exists(cars_ + "\\example.ini"));
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+}
+
+TEST_F(ScanTest, TrainShowsItsMessageOnTheInitialScanOnly) {
+  Put("train.ini", Car("537"));
+  LoadAndScan();
+  EXPECT_EQ(sim::LastMessage(), "Model 537 - train not supported");
+  EXPECT_EQ(sim::CallCount(sim::addr::kSetHelpMessage), 1u);
+
+  Put("freight.ini", Car("537"));
+  std::vector<std::string> lines = Rescan();
+  EXPECT_EQ(lines, std::vector<std::string>{"[ZEB] INI_REJECT file=freight.ini section=VEHICLE key=Model "
+                                            "value=\"537\" reason=train_not_supported"});
+  EXPECT_EQ(sim::CallCount(sim::addr::kSetHelpMessage), 1u) << "a rescan shows no message";
+}
+
+TEST_F(ScanTest, UnsupportedModelShowsItsMessageOnTheInitialScan) {
+  Put("ped.ini", Car("7"));
+  LoadAndScan();
+  EXPECT_EQ(sim::LastMessage(), "Model 7 - not supported");
+}
+
+TEST_F(ScanTest, RescanAddsNewFilesAndReportsTheGrowth) {
+  Put("a.ini", Car("411"));
+  LoadAndScan();
+  Put("b.ini", Car("560"));
+  Put("c.ini", Car("Sultan"));
+  std::vector<std::string> lines = Rescan();
+  // In listing order, each with the number of slots in use after it.
+  const std::vector<std::string> bFirst = {"[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=2",
+                                           "[ZEB] MODEL_NAME_RESOLVED file=c.ini model=560",
+                                           "[ZEB] CONFIG_ADDED file=c.ini model=560 interior=0 value=3",
+                                           "[ZEB] RESCAN_NEW_CONFIGS value=2"};
+  const std::vector<std::string> cFirst = {"[ZEB] MODEL_NAME_RESOLVED file=c.ini model=560",
+                                           "[ZEB] CONFIG_ADDED file=c.ini model=560 interior=0 value=2",
+                                           "[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=3",
+                                           "[ZEB] RESCAN_NEW_CONFIGS value=2"};
+  EXPECT_TRUE(lines == bFirst || lines == cFirst) << Joined(lines);
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+}
+
+TEST_F(ScanTest, DeletedFileOfAnInactiveSlotIsRemoved) {
+  Put("a.ini", Car("411"));
+  Put("b.ini", "[SPAWN]\r\nEnabled=1\r\n[POSITION]\r\nInterior=3\r\n[VEHICLE]\r\nModel=560\r\n");
+  LoadAndScan();
+  Remove("b.ini");
+  EXPECT_EQ(Rescan(), std::vector<std::string>{"[ZEB] CONFIG_REMOVED_INACTIVE file=b.ini model=560 interior=3"});
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+  // The file coming back is a new file.
+  Put("b.ini", Car("560"));
+  EXPECT_EQ(Rescan(), (std::vector<std::string>{"[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=2",
+                                                "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+}
+
+TEST_F(ScanTest, NameHeldInAnotherLetterCaseIsNeitherAddedNorRemoved) {
+  Put("Car.ini", Car("411"));
+  LoadAndScan();
+  // The file now carries the same name in other letters: still the slot's file.
+  ASSERT_TRUE(MoveFileA((cars_ + "\\Car.ini").c_str(), (cars_ + "\\cAR.INI").c_str()));
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+}
+
+// A bad file is reported once, not every second; it is read again when it changes.
+TEST_F(ScanTest, BadFileIsReportedOncePerChange) {
+  Put("bad.ini", "[SPAWN]\r\nEnabled=2\r\n");
+  std::vector<std::string> lines = LoadAndScan();
+  EXPECT_EQ(LinesOfFile(lines, "bad.ini").size(), 1u) << Joined(lines);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
+
+  Put("bad.ini", "[SPAWN]\r\nEnabled=33\r\n");
+  EXPECT_EQ(Rescan(), std::vector<std::string>{"[ZEB] INI_FALLBACK file=bad.ini section=SPAWN key=Enabled "
+                                               "value=\"33\" reason=out_of_range fallback=\"0\""});
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+
+  Put("late.ini", Car("nosuchcar"));
+  EXPECT_EQ(Rescan(), std::vector<std::string>{"[ZEB] INI_REJECT file=late.ini section=VEHICLE key=Model "
+                                               "value=\"nosuchcar\" reason=id_or_name_not_found"});
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+
+  Put("bad.ini", Car("411"));
+  EXPECT_EQ(Rescan(), (std::vector<std::string>{"[ZEB] CONFIG_ADDED file=bad.ini model=411 interior=0 value=1",
+                                                "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  // Gone and back in its bad form: reported again.
+  Remove("late.ini");
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+  Put("late.ini", Car("nosuchcar"));
+  EXPECT_EQ(Rescan().size(), 1u);
+}
+
+// The system's "*.ini" pattern may also match short-name aliases of longer
+// names; only names that end in ".ini" are car files.
+TEST_F(ScanTest, OnlyNamesEndingInIniAreCarFiles) {
+  Put("car.ini~", Car("411"));
+  Put("a.ini_old", Car("411"));
+  Put("b.INI", Car("411"));
+  std::vector<std::string> lines = LoadAndScan();
+  EXPECT_EQ(lines, (std::vector<std::string>{"[ZEB] CONFIG_ADDED file=b.INI model=411 interior=0 value=1",
+                                             "[ZEB] CONFIG_SCAN_DONE value=1", "[ZEB] READY slots=1 limit=1000"}));
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+}
+
+// ---- The 1000-slot limit -------------------------------------------------------------------------
+
+std::string Numbered(int i) {
+  char name[32];
+  snprintf(name, sizeof name, "car_%04d.ini", i);
+  return name;
+}
+
+TEST_F(ScanTest, ThousandSlotsAtMostAndOneLimitLinePerInitialScan) {
+  for (int i = 0; i < 1001; ++i) Put(Numbered(i), Car("411"));
+  std::vector<std::string> lines = LoadAndScan();
+  ASSERT_EQ(LinesWithCode(lines, "CONFIG_ADDED").size(), 1000u);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(LinesWithCode(lines, "SLOT_LIMIT_REACHED"), std::vector<std::string>{"[ZEB] SLOT_LIMIT_REACHED value=1000"});
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), ScanEnd(1000));
+  std::string left;
+  for (int i = 0; i < 1001; ++i) {
+    if (LinesOfFile(lines, Numbered(i)).empty()) left = Numbered(i);
+  }
+  ASSERT_FALSE(left.empty());
+
+  // A full table: rescans add nothing and write nothing more.
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+
+  // A freed slot takes the file that was left out.
+  std::string gone = left == Numbered(0) ? Numbered(1) : Numbered(0);
+  Remove(gone);
+  EXPECT_EQ(Rescan(), (std::vector<std::string>{"[ZEB] CONFIG_REMOVED_INACTIVE file=" + gone + " model=411 interior=0",
+                                                "[ZEB] CONFIG_ADDED file=" + left + " model=411 interior=0 value=1000",
+                                                "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+
+  // A new game session scans again: one limit line again.
+  Put(gone, Car("411"));
+  sim::SetPlayerPresent(false);
+  sim::RunFrame();
+  sim::SetPlayerPresent(true);
+  sim::RunFrame();
+  lines = log_.NewLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(LinesWithCode(lines, "SLOT_LIMIT_REACHED").size(), 1u) << lines.front() << "\n" << lines.back();
+  EXPECT_EQ(LinesWithCode(lines, "CONFIG_ADDED").size(), 1000u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), ScanEnd(1000));
+}
+
+// ---- Bad input ----------------------------------------------------------------------------------
+
+std::string RandomBytes(size_t count, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  bytes[0] = 'x';  // no byte-order mark
+  return bytes;
+}
+
+std::string AnsiName(const wchar_t* name) {
+  char text[MAX_PATH];
+  int n = WideCharToMultiByte(CP_ACP, 0, name, -1, text, sizeof text, nullptr, nullptr);
+  return n > 0 ? std::string(text) : std::string();
+}
+
+TEST_F(ScanTest, BadInputIsReportedAndNothingCrashes) {
+  const std::string missingEnabled = " section=SPAWN key=Enabled value=<MISSING> reason=missing fallback=\"0\"";
+  Put("random.ini", RandomBytes(4096, 7));
+  Put("empty.ini", "");
+  std::string big = Car("411");
+  while (big.size() < 4 * 1024 * 1024) big += "; " + std::string(120, 'z') + "\r\n";
+  Put("big.ini", big);
+  std::string bigLate;
+  while (bigLate.size() < 3 * 1024 * 1024) bigLate += "junk line without equals sign\r\n";
+  Put("big_late.ini", bigLate + Car("560"));
+  Put("my car.ini", Car("411"));
+  Put("a.b.c.ini", Car("411"));
+  Put("caf\xE9.ini", Car("411"));
+  const std::wstring cyrillic = L"\x0436\x0438\x0433\x0443\x043B\x0438.ini";
+  HANDLE file = CreateFileW((std::wstring(cars_.begin(), cars_.end()) + L"\\" + cyrillic).c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string text = Car("411");
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  const std::string name127 = std::string(123, 'n') + ".ini";
+  const std::string name128 = std::string(124, 'n') + ".ini";
+  Put(name127, Car("411"));
+  Put(name128, Car("411"));
+  CreateDirectoryA((cars_ + "\\folder.ini").c_str(), nullptr);
+  Put("folder.ini\\inner.ini", Car("411"));
+
+  std::vector<std::string> lines = LoadAndScan();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(LinesOfFile(lines, "random.ini"), std::vector<std::string>{"[ZEB] INI_FALLBACK file=random.ini" + missingEnabled});
+  EXPECT_EQ(LinesOfFile(lines, "empty.ini"), std::vector<std::string>{"[ZEB] INI_FALLBACK file=empty.ini" + missingEnabled});
+  EXPECT_EQ(LinesOfFile(lines, "big.ini").size(), 1u);
+  EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "big.ini"), "CONFIG_ADDED").size(), 1u);
+  EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "big_late.ini"), "CONFIG_ADDED").size(), 1u);
+  EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "my car.ini"), "CONFIG_ADDED").size(), 1u);
+  EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "a.b.c.ini"), "CONFIG_ADDED").size(), 1u);
+  EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "caf\xE9.ini"), "CONFIG_ADDED").size(), 1u);
+  // A name the system cannot give in the ANSI code page cannot be opened by
+  // it: reported, as every key reads as missing.
+  const std::string ansi = AnsiName(cyrillic.c_str());
+  EXPECT_EQ(LinesOfFile(lines, ansi), std::vector<std::string>{"[ZEB] INI_FALLBACK file=" + ansi + missingEnabled});
+  EXPECT_EQ(LinesWithCode(LinesOfFile(lines, name127), "CONFIG_ADDED").size(), 1u);
+  EXPECT_EQ(LinesOfFile(lines, name128),
+            std::vector<std::string>{"[ZEB] CONFIG_NAME_TOO_LONG file=" + name128 + " reason=name_over_127_characters"});
+  EXPECT_TRUE(LinesOfFile(lines, "folder.ini").empty());
+  EXPECT_TRUE(LinesOfFile(lines, "inner.ini").empty());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), ScanEnd(6)) << Joined(lines);
+
+  // Nothing is read or reported again while the files stay as they are.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
+}
+
+TEST_F(ScanTest, FolderDeletedWhileTheGameRuns) {
+  Put("a.ini", Car("411"));
+  Put("b.ini", "[SPAWN]\r\nEnabled=0\r\n");
+  LoadAndScan();
+  scanfiles::RemoveTree(cars_);
+  ASSERT_FALSE(scanfiles::Exists(cars_));
+  EXPECT_EQ(Rescan(), std::vector<std::string>{"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0"});
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+
+  CreateDirectoryA(cars_.c_str(), nullptr);
+  Put("b.ini", "[SPAWN]\r\nEnabled=0\r\n");
+  Put("a.ini", Car("411"));
+  EXPECT_EQ(Rescan(), (std::vector<std::string>{"[ZEB] CONFIG_ADDED file=a.ini model=411 interior=0 value=1",
+                                                "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+}
+
+}  // namespace
+}  // namespace scenario
