@@ -366,7 +366,7 @@ void RunRescan() {
     ConfigSlot* slot = &gSlotTable.slots[i];
     if (!SlotInUse(*slot)) continue;
     int32_t error = 0;
-    int32_t found = gScan.listed[i] ? 1 : 0;
+    int32_t found = gScan.listed[i] ? 1 : ProbeConfigFile(slot, &error);
     ReconcileSlot(slot, found, error);
   }
 
