@@ -1,0 +1,182 @@
+// zeb_bench_scan.exe [runs]: the time the folder scan adds to a frame, with
+// 1000 car files, measured inside the process around the frame call of the
+// simulated game with the real zeb.asi. Prints figures; checks nothing.
+//
+// Frames measured (all with the game's own routine, which the simulated game
+// keeps trivial):
+//  - empty frame: no rescan and no world update (20 ms after the last one);
+//  - world update frame: the 200 ms world update of the 1000 slots;
+//  - rescan frame: the 1000 ms rescan (no world update in that frame);
+//  - initial scan frame: a new game session reads the whole folder.
+// The rescan's own share is the rescan frame minus the empty frame.
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "scan_support.h"
+#include "sim/sim.h"
+
+namespace {
+
+constexpr int kFiles = 1000;
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+double TimedFrame(uint32_t elapsedMs) {
+  double start = Now();
+  sim::RunFrame(elapsedMs);
+  return Now() - start;
+}
+
+struct Figures {
+  std::vector<double> samples;
+  void Add(double ms) { samples.push_back(ms); }
+  double Median() const {
+    std::vector<double> sorted = samples;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  }
+  double Worst() const { return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()); }
+};
+
+void Print(const char* what, const Figures& figures) {
+  printf("  %-44s median %9.3f ms   worst %9.3f ms   (%zu runs)\n", what, figures.Median(), figures.Worst(),
+         figures.samples.size());
+}
+
+std::string Name(int i) {
+  char name[32];
+  snprintf(name, sizeof name, "%03d_Car_%04d.ini", i % 1000, i);
+  return name;
+}
+
+void Measure(bool debugLog, int runs) {
+  sim::GameOptions options;
+  options.playerPresent = false;
+  sim::Start(options);
+  LoadLibraryA("user32.dll");
+  const std::string folder = sim::PrepareModuleFolder(debugLog ? "bench\\log_on" : "bench\\log_off");
+  const std::string cars = folder + "\\parked_cars";
+  CreateDirectoryA(cars.c_str(), nullptr);
+  scanfiles::WriteFile(folder + "\\zeb.ini", scanfiles::Settings(debugLog));
+  for (int i = 0; i < kFiles; ++i) {
+    scanfiles::WriteFile(cars + "\\" + Name(i),
+                         scanfiles::Car(i % 2 ? "411" : "560",
+                                        "[TUNING]\r\nColor=1,2,3,4\r\nNeon=-1,-1,-1\r\n[TRAILER_1]\r\nTrailer=\r\n"));
+  }
+  sim::ModuleHandle module = sim::LoadModule(folder);
+  if (!module) {
+    printf("the module did not load (error %u)\n", static_cast<unsigned>(sim::LastLoadError()));
+    return;
+  }
+  sim::RunFrames(5);  // start-up files, session header; no player yet
+
+  Figures initial, empty, world, rescan;
+  double first = 0;
+  for (int run = 0; run < runs; ++run) {
+    // A new game session: the table is emptied and the folder read again.
+    sim::SetPlayerPresent(false);
+    sim::RunFrame();
+    sim::SetPlayerPresent(true);
+    double ms = TimedFrame(sim::kFrameMs);
+    if (run == 0) first = ms;
+    initial.Add(ms);
+    // Seconds of game time in 20 ms frames after the scan frame (time 0):
+    // the world is updated at 20 ms and then every 200 ms (frames 1, 11,
+    // 21, ...), the folder rescanned every 1000 ms (frames 50, 100, ...);
+    // the other frames do nothing paced.
+    for (int frame = 1; frame <= 150; ++frame) {
+      double t = TimedFrame(sim::kFrameMs);
+      if (frame % 50 == 0) {
+        rescan.Add(t);
+      } else if (frame % 10 == 1) {
+        world.Add(t);
+      } else {
+        empty.Add(t);
+      }
+    }
+  }
+  printf("\n%d car files, debug log %s:\n", kFiles, debugLog ? "on" : "off");
+  printf("  %-44s %9.3f ms\n", "initial scan frame, first (cold)", first);
+  Print("initial scan frame", initial);
+  Print("empty frame", empty);
+  Print("world update frame (1000 slots)", world);
+  Print("rescan frame", rescan);
+  printf("  %-44s %9.3f ms\n", "rescan share (median rescan - median empty)", rescan.Median() - empty.Median());
+  printf("  %-44s %9.3f ms\n", "initial scan share (median - median empty)", initial.Median() - empty.Median());
+
+  // What a search by exact path for every slot would cost (the probe of
+  // each slot's file, one after the other).
+  Figures probes;
+  for (int run = 0; run < std::max(3, runs); ++run) {
+    double start = Now();
+    for (int i = 0; i < kFiles; ++i) {
+      WIN32_FIND_DATAA data;
+      HANDLE find = FindFirstFileA((cars + "\\" + Name(i)).c_str(), &data);
+      if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    }
+    probes.Add(Now() - start);
+  }
+  Print("for comparison: 1000 searches by exact path", probes);
+  Figures listing;
+  for (int run = 0; run < std::max(3, runs); ++run) {
+    double start = Now();
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((cars + "\\*.ini").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      while (FindNextFileA(find, &data)) {
+      }
+      FindClose(find);
+    }
+    listing.Add(Now() - start);
+  }
+  Print("for comparison: one listing of the folder", listing);
+  // The reads the initial scan cannot do without: 25 keys of every file
+  // through the system's profile reader.
+  Figures reads;
+  const char* keys[][2] = {{"SPAWN", "Enabled"},   {"VEHICLE", "Model"},     {"POSITION", "X"},     {"POSITION", "Y"},
+                           {"POSITION", "Z"},       {"POSITION", "Angle"},    {"POSITION", "Interior"},
+                           {"TUNING", "FrontBumper"}, {"TUNING", "SideSkirt"}, {"TUNING", "RearBumper"},
+                           {"TUNING", "Spoiler"},   {"TUNING", "Exhaust"},    {"TUNING", "Hood"},    {"TUNING", "Roof"},
+                           {"TUNING", "Grill"},     {"TUNING", "Lights"},     {"TUNING", "WheelType"},
+                           {"TUNING", "Paintjob"},  {"TUNING", "Nitro"},      {"TUNING", "Hydraulics"},
+                           {"TUNING", "Stereo"},    {"TUNING", "Color"},      {"TUNING", "Bomb"},    {"TUNING", "Neon"},
+                           {"TRAILER_1", "Trailer"}};
+  {
+    double start = Now();
+    char value[128];
+    for (int i = 0; i < kFiles; ++i) {
+      std::string path = cars + "\\" + Name(i);
+      for (const auto& key : keys) GetPrivateProfileStringA(key[0], key[1], "-", value, sizeof value, path.c_str());
+    }
+    reads.Add(Now() - start);
+  }
+  Print("for comparison: 25 profile reads of 1000 files", reads);
+
+  sim::UnloadModule(module);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? atoi(argv[1]) : 5;
+  if (runs < 1) runs = 1;
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  printf("zeb folder scan benchmark: %d runs per figure\n", runs);
+  Measure(false, runs);
+  Measure(true, runs);
+  return 0;
+}
