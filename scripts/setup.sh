@@ -11,6 +11,9 @@ command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-i6
 command -v wine >/dev/null 2>&1 || need+=(wine)
 # wine32 is what runs 32-bit programs; the wine command alone is not enough.
 dpkg -s wine32:i386 >/dev/null 2>&1 || dpkg -s wine32 >/dev/null 2>&1 || need+=(wine32:i386)
+# Without its preloader Wine reserves its address space by trial and error at
+# every process start: a minute of work under qemu, a second with it.
+[ -x /usr/lib/wine/wine-preloader ] || need+=(wine32-preloader:i386)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

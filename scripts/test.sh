@@ -10,6 +10,7 @@ trap stop_wineserver EXIT
 
 status=0
 (cd "$root/build/native" && ctest --output-on-failure) || status=1
-# Wine suites are few processes, each started once; two run at a time.
-(cd "$root/build/cross" && ctest -j2 --output-on-failure) || status=1
+# Wine suites are few processes, each started once; two run at a time. A suite
+# that hangs fails after ten minutes instead of holding the run.
+(cd "$root/build/cross" && ctest -j2 --timeout 600 --output-on-failure) || status=1
 exit $status

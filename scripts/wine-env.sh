@@ -15,5 +15,9 @@ start_wineserver() {
     wineboot -i >/dev/null 2>&1 || true
   fi
   wineserver -p >/dev/null 2>&1 || true
+  # The first program of a new wine server starts the session's services,
+  # which live as long as the server and keep the output pipes they inherit:
+  # start them here, on /dev/null, so that no test's output stays open.
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 stop_wineserver() { wineserver -k >/dev/null 2>&1 || true; }
