@@ -4,11 +4,15 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
 
 #include "sim/addresses.h"
+#include "sim/scene.h"
 #include "sim/sim.h"
 
 namespace {
@@ -64,6 +68,71 @@ void ListFolder(const std::string& folder, const std::string& indent) {
   FindClose(find);
 }
 
+// Sample cars along the street east of Grove Street.
+struct SampleCar {
+  const char* file;
+  int model;
+  const char* name;
+  float x, y, angle;
+};
+const SampleCar kSampleCars[] = {
+    {"001_Infernus.ini", 411, "Infernus", 2620.0f, -1660.0f, 90.0f},
+    {"002_Sultan.ini", 560, "Sultan", 2840.0f, -1655.0f, 180.0f},
+    {"003_NRG-500.ini", 522, "NRG-500", 3060.0f, -1662.0f, 0.0f},
+};
+
+const char* ModelName(int model) {
+  for (const SampleCar& car : kSampleCars) {
+    if (car.model == model) return car.name;
+  }
+  return "vehicle";
+}
+
+void WriteSampleCars(const std::string& folder) {
+  for (const SampleCar& car : kSampleCars) {
+    char text[256];
+    snprintf(text, sizeof text,
+             "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=%.1f\r\nY=%.1f\r\nZ=13.3\r\nAngle=%.0f\r\n"
+             "Interior=0\r\n\r\n[VEHICLE]\r\nModel=%d\r\n",
+             car.x, car.y, car.angle, car.model);
+    HANDLE file = CreateFileA((folder + "\\" + car.file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+      WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+      CloseHandle(file);
+    }
+  }
+}
+
+// The player drives east along the street and back; every car the module
+// puts down or takes away is told as it happens.
+void DriveAndWatch(int frames) {
+  std::vector<sim::Entity*> parked;
+  for (int i = 0; i < frames; ++i) {
+    float t = static_cast<float>(i) / frames;
+    float x = 2495.0f + 760.0f * (t < 0.5f ? 2 * t : 2 - 2 * t);
+    sim::MovePlayer(sim::Vec3{x, -1668.0f, 13.3f});
+    sim::RunFrame();
+    std::vector<sim::Entity*> now;
+    for (sim::Entity* vehicle : sim::LiveVehicles()) {
+      if (sim::CreatedBy(vehicle) == sim::kCreatedParked) now.push_back(vehicle);
+    }
+    for (sim::Entity* vehicle : now) {
+      if (std::find(parked.begin(), parked.end(), vehicle) != parked.end()) continue;
+      sim::Vec3 at = sim::PositionOf(vehicle);
+      printf("  %5.1f s, player at x=%.0f: %s appears at (%.1f, %.1f, %.1f)\n", sim::Clock() / 1000.0f, x,
+             ModelName(sim::ModelOf(vehicle)), at.x, at.y, at.z);
+    }
+    for (sim::Entity* vehicle : parked) {
+      if (std::find(now.begin(), now.end(), vehicle) != now.end()) continue;
+      printf("  %5.1f s, player at x=%.0f: %s is gone\n", sim::Clock() / 1000.0f, x,
+             sim::IsLive(vehicle) ? "a parked car" : "the parked car");
+    }
+    parked = now;
+  }
+}
+
 bool CreateFolders(const std::string& path) {
   for (size_t i = 3; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
@@ -104,6 +173,9 @@ int main(int argc, char** argv) {
          Bytes(sim::addr::kFirstCode, 4).c_str());
   printf("Game folder: %s\n\n", gameFolder.c_str());
 
+  CreateFolders(gameFolder + "\\parked_cars");
+  WriteSampleCars(gameFolder + "\\parked_cars");
+
   printf("Loading zeb.asi as an ASI loader does...\n");
   sim::ModuleHandle module = sim::LoadModule(gameFolder);
   if (!module) {
@@ -119,7 +191,10 @@ int main(int argc, char** argv) {
   printf("  which calls the game's own routine %s itself.\n\n", Hex(sim::addr::kGameProcess).c_str());
 
   sim::Entity* car = sim::CreateVehicle(411, {2500.0f, -1660.0f, 13.3f});
-  sim::RunFrames(kFrames);
+  printf("Driving east from Grove Street past %zu sample cars in parked_cars and back:\n",
+         sizeof kSampleCars / sizeof kSampleCars[0]);
+  DriveAndWatch(kFrames);
+  printf("\n");
   printf("Ran %d frames (%u s of game time); the game's own routine ran %u times, once per frame.\n\n", kFrames,
          sim::Clock() / 1000, sim::GameProcessRuns());
 

@@ -415,6 +415,14 @@ inline const float* HostMatrixRow(const float* matrix, uint32_t rowOffset) {
 inline float* HostMatrixRow(float* matrix, uint32_t rowOffset) {
   return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(matrix) + rowOffset);
 }
+// The rows of a matrix, 3 floats each.
+inline float* HostMatrixRight(float* matrix) { return HostMatrixRow(matrix, game::matrix::kRight); }
+inline float* HostMatrixForward(float* matrix) { return HostMatrixRow(matrix, game::matrix::kForward); }
+inline const float* HostMatrixForward(const float* matrix) { return HostMatrixRow(matrix, game::matrix::kForward); }
+inline float* HostMatrixUp(float* matrix) { return HostMatrixRow(matrix, game::matrix::kUp); }
+inline const float* HostMatrixTranslation(const float* matrix) {
+  return HostMatrixRow(matrix, game::matrix::kTranslation);
+}
 inline const float* HostPlacementPosition(const void* entity) {
   return &game::Field<float>(entity, game::entity::kPlacementPosition);
 }
@@ -464,6 +472,13 @@ inline Vehicle* HostVehicleTowedBy(const Vehicle* vehicle) {
 inline Vehicle* HostVehicleTowing(const Vehicle* vehicle) { return game::Field<Vehicle*>(vehicle, game::vehicle::kTowing); }
 inline int32_t HostVehicleUpgradeSlot(const Vehicle* vehicle, uint32_t index) {
   return game::Field<int16_t>(vehicle, game::vehicle::kUpgradeSlots + 2 * index);
+}
+// One of the vehicle's 15 upgrade slots holds the upgrade.
+inline bool HostVehicleHasUpgrade(const Vehicle* vehicle, int32_t upgrade) {
+  for (uint32_t i = 0; i < game::vehicle::kUpgradeSlotCount; ++i) {
+    if (HostVehicleUpgradeSlot(vehicle, i) == upgrade) return true;
+  }
+  return false;
 }
 // Placement of a parked vehicle, before its position and heading are set:
 // clears bit 0x04 of the flags byte at 0x1C and sets the area byte.
@@ -545,6 +560,10 @@ inline float HostCollisionRadius(const void* collisionModel) {
 }
 inline uint8_t* HostCollisionData(const void* collisionModel) {
   return game::Field<uint8_t*>(collisionModel, game::collision_model::kData);
+}
+// Byte 6 of collision data: the number of line tests of the body.
+inline uint8_t& HostCollisionLineCount(uint8_t* collisionData) {
+  return collisionData[game::collision_model::kDataLineCount];
 }
 // 0x410C00, cdecl (const vector* position, int area).
 inline void HostRequestCollision(const float* position, int32_t area) {

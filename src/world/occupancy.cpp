@@ -47,7 +47,7 @@ bool ContactTest(const Vehicle* newCar, const void* other, int32_t* points) {
   Body car, body;
   if (!BodyOf(newCar, &car) || !BodyOf(other, &body)) return false;
   HostColPoint contacts[kContactCapacity];
-  uint8_t& lineCount = car.collisionData[game::collision_model::kDataLineCount];
+  uint8_t& lineCount = HostCollisionLineCount(car.collisionData);
   const uint8_t saved = lineCount;
   lineCount = 0;
   *points = HostContactPoints(car.matrix, car.collisionModel, body.matrix, body.collisionModel, contacts, nullptr,

@@ -59,13 +59,6 @@ bool CollisionReady(const ConfigSlot* slot, const float* pos) {
   return false;
 }
 
-bool HasUpgrade(const Vehicle* vehicle, int32_t upgrade) {
-  for (uint32_t i = 0; i < game::vehicle::kUpgradeSlotCount; ++i) {
-    if (HostVehicleUpgradeSlot(vehicle, i) == upgrade) return true;
-  }
-  return false;
-}
-
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Scales v to length 1; false when its squared length or length is at most
@@ -81,8 +74,7 @@ bool Normalise(float* v) {
   return true;
 }
 
-void WriteRow(float* matrix, uint32_t rowOffset, const float* v) {
-  float* row = HostMatrixRow(matrix, rowOffset);
+void WriteRow(float* row, const float* v) {
   row[0] = v[0];
   row[1] = v[1];
   row[2] = v[2];
@@ -128,7 +120,7 @@ int32_t AlignToSlope(Vehicle* vehicle, const float* normal) {
     up[1] = -up[1];
     up[2] = -up[2];
   }
-  const float* forwardRow = HostMatrixRow(matrix, game::matrix::kForward);
+  const float* forwardRow = HostMatrixForward(matrix);
   float forward[3] = {forwardRow[0], forwardRow[1], forwardRow[2]};
   float along = Dot(forward, up);
   forward[0] -= along * up[0];
@@ -138,9 +130,9 @@ int32_t AlignToSlope(Vehicle* vehicle, const float* normal) {
   float right[3] = {forward[1] * up[2] - forward[2] * up[1], forward[2] * up[0] - forward[0] * up[2],
                     forward[0] * up[1] - forward[1] * up[0]};
   if (!Normalise(right)) return 0;
-  WriteRow(matrix, game::matrix::kRight, right);
-  WriteRow(matrix, game::matrix::kForward, forward);
-  WriteRow(matrix, game::matrix::kUp, up);
+  WriteRow(HostMatrixRight(matrix), right);
+  WriteRow(HostMatrixForward(matrix), forward);
+  WriteRow(HostMatrixUp(matrix), up);
   HostRefreshTransform(vehicle);
   return 1;
 }
@@ -149,8 +141,8 @@ int32_t GetEntityPose(const void* entity, float* position, float* headingRadians
   if (!entity || !position || !headingRadians) return 0;
   const float* matrix = HostEntityMatrix(entity);
   if (matrix) {
-    const float* translation = HostMatrixRow(matrix, game::matrix::kTranslation);
-    const float* forward = HostMatrixRow(matrix, game::matrix::kForward);
+    const float* translation = HostMatrixTranslation(matrix);
+    const float* forward = HostMatrixForward(matrix);
     position[0] = translation[0];
     position[1] = translation[1];
     position[2] = translation[2];
@@ -230,7 +222,7 @@ void SpawnAttempt(ConfigSlot* slot) {
   HostRegisterReference(vehicle, &runtime.vehicle);
   if (config.neonOn && HostIsEntityValid(vehicle)) TrackNeon(slot, vehicle);
   if (config.nitro == kNitroManualMode && modelClass == kClassTunable && HostIsEntityValid(vehicle) &&
-      HasUpgrade(vehicle, kNitroX10Upgrade)) {
+      HostVehicleHasUpgrade(vehicle, kNitroX10Upgrade)) {
     TrackNitroManual(slot, vehicle);
   }
   runtime.spawnCount += 1;
