@@ -24,7 +24,7 @@ make_wine_prefix() {
     echo "wine: creating the prefix $WINEPREFIX (attempt $attempt)"
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
-    if timeout 300 wineboot -i </dev/null >/dev/null 2>&1 &&
+    if timeout 180 wineboot -i </dev/null >/dev/null 2>&1 &&
        timeout 120 wineserver -w >/dev/null 2>&1; then
       touch "$(wine_prefix_marker)"
       return 0
@@ -44,7 +44,7 @@ start_wineserver() {
   local attempt
   for attempt in 1 2 3; do
     wineserver -p >/dev/null 2>&1 || true
-    if timeout 120 wine cmd.exe /c exit </dev/null >/dev/null 2>&1; then return 0; fi
+    if timeout 90 wine cmd.exe /c exit </dev/null >/dev/null 2>&1; then return 0; fi
     echo "wine: the wine session did not start (attempt $attempt)"
     wineserver -k >/dev/null 2>&1 || true
   done

@@ -34,7 +34,8 @@ void WriteGameData();
 // routines.cpp: the jumps at the game's routine addresses and the call log.
 void WriteRoutineJumps();
 void ClearCallLog();
-void RecordCall(uint32_t routine, uint32_t self, std::initializer_list<uint32_t> args);
+void RecordCall(uint32_t routine, uint32_t self, std::initializer_list<uint32_t> args,
+                const float* point = nullptr);
 inline uint32_t Bits(float value) {
   uint32_t bits;
   __builtin_memcpy(&bits, &value, 4);

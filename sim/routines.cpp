@@ -28,7 +28,11 @@ struct RoutineLog {
   std::deque<Call> last;
 };
 constexpr size_t kKeptCalls = 64;
+constexpr size_t kTracedCalls = 4096;
 std::map<uint32_t, RoutineLog> gLog;
+std::deque<TracedCall> gTrace;
+uint32_t gSequence;
+bool gDetailsKept = true;  // off: calls are counted only (SetCallDetailsKept)
 
 uint32_t A(const void* pointer) { return AddressOf(pointer); }
 uint32_t U(int32_t value) { return static_cast<uint32_t>(value); }
@@ -50,14 +54,16 @@ void SIM_CDECL LoadAllRequestedModels(uint32_t onlyPriority) {
   RecordCall(addr::kLoadAllRequestedModels, 0, {onlyPriority});
   StreamLoadAll();
 }
-void SIM_CDECL LoadScene(const float* point) { RecordCall(addr::kLoadScene, 0, {A(point)}); }
-void SIM_CDECL LoadSceneCollision(const float* point) { RecordCall(addr::kLoadSceneCollision, 0, {A(point)}); }
+void SIM_CDECL LoadScene(const float* point) { RecordCall(addr::kLoadScene, 0, {A(point)}, point); }
+void SIM_CDECL LoadSceneCollision(const float* point) {
+  RecordCall(addr::kLoadSceneCollision, 0, {A(point)}, point);
+}
 void SIM_CDECL RequestCollision(const float* position, int32_t area) {
-  RecordCall(addr::kRequestCollision, 0, {A(position), U(area)});
+  RecordCall(addr::kRequestCollision, 0, {A(position), U(area)}, position);
   CollisionRequest(position, area);
 }
 uint32_t SIM_CDECL HasCollisionLoaded(const float* position, int32_t area) {
-  RecordCall(addr::kHasCollisionLoaded, 0, {A(position), U(area)});
+  RecordCall(addr::kHasCollisionLoaded, 0, {A(position), U(area)}, position);
   return ByteResult(CollisionLoaded(position, area));
 }
 
@@ -74,7 +80,8 @@ uint32_t SIM_CDECL ProcessVerticalLine(const float* origin, float endZ, void* ou
                                        uint32_t dummies, uint32_t seeThrough, void* outPoly) {
   RecordCall(addr::kWorldProcessVerticalLine, 0,
              {A(origin), Bits(endZ), A(outPoint), A(outEntity), buildings, vehicles, peds, objects, dummies,
-              seeThrough, A(outPoly)});
+              seeThrough, A(outPoly)},
+             origin);
   return ByteResult(VerticalProbe(origin, endZ, outPoint, outEntity, buildings));
 }
 void SIM_CDECL FindObjectsColliding(const float* point, float radius, uint32_t only2D, int16_t* outCount,
@@ -82,7 +89,8 @@ void SIM_CDECL FindObjectsColliding(const float* point, float radius, uint32_t o
                                     uint32_t peds, uint32_t objects, uint32_t dummies) {
   RecordCall(addr::kWorldFindObjectsColliding, 0,
              {A(point), Bits(radius), only2D, A(outCount), maxCount, A(outList), buildings, vehicles, peds, objects,
-              dummies});
+              dummies},
+             point);
   int16_t count = FindEntitiesNear(point, radius, (only2D & 0xFF) != 0, maxCount, outList, (vehicles & 0xFF) != 0,
                                    (peds & 0xFF) != 0);
   if (outCount) *outCount = count;
@@ -385,14 +393,38 @@ void WriteRoutineJumps() {
   memset(gPad, 0, sizeof gPad);
 }
 
-void ClearCallLog() { gLog.clear(); }
+void ClearCallLog() {
+  gLog.clear();
+  gTrace.clear();
+  gSequence = 0;
+  gDetailsKept = true;
+}
 
-void RecordCall(uint32_t routine, uint32_t self, std::initializer_list<uint32_t> args) {
+void SetCallDetailsKept(bool kept) { gDetailsKept = kept; }
+
+void RecordCall(uint32_t routine, uint32_t self, std::initializer_list<uint32_t> args, const float* point) {
   RoutineLog& log = gLog[routine];
   ++log.count;
-  log.last.push_back(Call{self, std::vector<uint32_t>(args)});
+  ++gSequence;
+  if (!gDetailsKept) return;
+  Call call{self, std::vector<uint32_t>(args)};
+  call.sequence = gSequence;
+  if (point) memcpy(call.point, point, sizeof call.point);
+  log.last.push_back(call);
   if (log.last.size() > kKeptCalls) log.last.pop_front();
+  gTrace.push_back(TracedCall{routine, call});
+  if (gTrace.size() > kTracedCalls) gTrace.pop_front();
 }
+
+std::vector<TracedCall> CallTrace(uint32_t first) {
+  std::vector<TracedCall> calls;
+  for (const TracedCall& traced : gTrace) {
+    if (traced.call.sequence >= first) calls.push_back(traced);
+  }
+  return calls;
+}
+
+uint32_t LastCallSequence() { return gSequence; }
 
 const char* FindRoutineName(uint32_t address) {
   for (const Routine& routine : kRoutines) {

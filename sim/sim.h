@@ -111,12 +111,31 @@ struct Call {
   uint32_t self;
   std::vector<uint32_t> args;
   float FloatArg(size_t index) const;
+  // Place of the call among all routine calls since Start, from 1.
+  uint32_t sequence = 0;
+  // What the routine's first `const vector*` argument pointed at during the
+  // call (routines that take a position by reference), else zeros.
+  float point[3] = {0.0f, 0.0f, 0.0f};
 };
 // Number of calls of the game routine at address since Start, and the last
 // calls (up to 64).
 uint32_t CallCount(uint32_t routine);
 std::vector<Call> Calls(uint32_t routine);
 const char* RoutineName(uint32_t routine);
+// The last routine calls (up to 4096) of any routine, in the order they were
+// made, from the call with sequence number `first` on.
+struct TracedCall {
+  uint32_t routine;
+  Call call;
+};
+std::vector<TracedCall> CallTrace(uint32_t first = 0);
+// Sequence number of the last call made, 0 before the first.
+uint32_t LastCallSequence();
+// Whether calls keep their arguments (Calls) and their place in the trace
+// (CallTrace); on after Start. A benchmark switches it off so that the
+// simulated game's bookkeeping is not timed as the module's work: calls are
+// then only counted (CallCount, LastCallSequence).
+void SetCallDetailsKept(bool kept);
 // Every routine address the simulated game has a jump at.
 std::vector<uint32_t> RoutineAddresses();
 
@@ -170,6 +189,8 @@ const std::string& ModuleSource();
 std::string ProgramFolder();
 // A fresh, empty folder <program folder>\work\<relative> with a copy of zeb.asi.
 std::string PrepareModuleFolder(const std::string& relative);
+// Removes a folder with everything in it (read-only files too).
+void RemoveTree(const std::string& folder);
 // Loads <folder>\zeb.asi as a plug-in loader does; null when the load fails
 // (the module's entry reported failure, or the file cannot be loaded).
 ModuleHandle LoadModule(const std::string& folder);

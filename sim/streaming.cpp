@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "sim/addresses.h"
 #include "sim/scene_internal.h"
@@ -45,6 +46,7 @@ struct Streaming {
 Streaming gStreaming;
 
 constexpr float kStreamedRange = 250.0f;  // collision around the player and around a request
+constexpr uint8_t kBodyLines = 2;         // line tests of every body's collision data
 
 uint8_t* RecordOf(int32_t model) {
   if (model < 0 || model >= ModelTableCount()) return nullptr;
@@ -84,7 +86,7 @@ CollisionModel* CollisionOf(int32_t model) {
   memcpy(collision->model + layout::kBoxMin, box, sizeof box);
   Set<float>(collision->model, layout::kRadius, geometry.radius);
   Set<uint32_t>(collision->model, layout::kCollisionData, AddressOf(collision->data));
-  collision->data[layout::kDataLines] = 2;  // two line tests of the body
+  collision->data[layout::kDataLines] = kBodyLines;
   CollisionModel* raw = collision.get();
   gStreaming.modelOfCollision[raw->model] = model;
   gStreaming.collisions[model] = std::move(collision);
@@ -161,7 +163,18 @@ void ResetStreaming() {
 
 void StreamRequest(int32_t model) { gStreaming.requests.emplace(model, Request{Clock(), false}); }
 void StreamLoadAll() { LoadDue(true); }
-void StreamFrame() { LoadDue(true); }
+void StreamFrame() {
+  LoadDue(true);
+  // The line tests of a body are the game's own data: whoever switches them
+  // off for a test must switch them on again.
+  for (auto& entry : gStreaming.collisions) {
+    uint8_t& lines = entry.second->data[layout::kDataLines];
+    if (lines == kBodyLines) continue;
+    NoteAnomaly("collision data of model " + std::to_string(entry.first) + " left with " + std::to_string(lines) +
+                " line tests instead of " + std::to_string(kBodyLines));
+    lines = kBodyLines;
+  }
+}
 
 bool StreamIsLoaded(int32_t model) {
   if (KindOfModel(model) == ModelKind::Ped) return true;

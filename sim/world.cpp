@@ -30,7 +30,7 @@ constexpr uint32_t kPlacementPosition = 0x04;
 constexpr uint32_t kMatrixPointer = 0x14;
 constexpr uint32_t kModelId = 0x22;
 constexpr uint32_t kVehicleDriver = 0x460;
-// Matrix: right, up, forward vectors (16 bytes each), then the position.
+// Matrix: right, forward and up rows (16 bytes each), then the position.
 constexpr uint32_t kMatrixSize = 0x48;
 constexpr uint32_t kMatrixPosition = 0x30;
 

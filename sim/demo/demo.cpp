@@ -109,6 +109,7 @@ void WriteSampleCars(const std::string& folder) {
 // puts down or takes away is told as it happens.
 void DriveAndWatch(int frames) {
   std::vector<sim::Entity*> parked;
+  std::vector<int> parkedModels;  // read when the car appeared: a deleted car is not read again
   for (int i = 0; i < frames; ++i) {
     float t = static_cast<float>(i) / frames;
     float x = 2495.0f + 760.0f * (t < 0.5f ? 2 * t : 2 - 2 * t);
@@ -124,12 +125,17 @@ void DriveAndWatch(int frames) {
       printf("  %5.1f s, player at x=%.0f: %s appears at (%.1f, %.1f, %.1f)\n", sim::Clock() / 1000.0f, x,
              ModelName(sim::ModelOf(vehicle)), at.x, at.y, at.z);
     }
-    for (sim::Entity* vehicle : parked) {
-      if (std::find(now.begin(), now.end(), vehicle) != now.end()) continue;
-      printf("  %5.1f s, player at x=%.0f: %s is gone\n", sim::Clock() / 1000.0f, x,
-             sim::IsLive(vehicle) ? "a parked car" : "the parked car");
+    std::vector<int> nowModels;
+    for (size_t k = 0; k < parked.size(); ++k) {
+      if (std::find(now.begin(), now.end(), parked[k]) != now.end()) continue;
+      printf("  %5.1f s, player at x=%.0f: %s is gone\n", sim::Clock() / 1000.0f, x, ModelName(parkedModels[k]));
+    }
+    for (sim::Entity* vehicle : now) {
+      auto known = std::find(parked.begin(), parked.end(), vehicle);
+      nowModels.push_back(known != parked.end() ? parkedModels[known - parked.begin()] : sim::ModelOf(vehicle));
     }
     parked = now;
+    parkedModels = nowModels;
   }
 }
 

@@ -9,36 +9,6 @@ namespace {
 constexpr uint32_t kColorFieldLimit = 31;  // characters of one colour field
 constexpr uint32_t kNeonFieldLimit = 23;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-const char* SkipBlanks(const char* text) {
-  while (IsBlank(*text)) ++text;
-  return text;
-}
-
-// An optional sign and one or more digits filling text[0..length), within 32
-// signed bits (2147483648 only after '-').
-bool ParseIntegerSpan(const char* text, uint32_t length, int32_t* value) {
-  uint32_t i = 0;
-  bool negative = false;
-  if (i < length && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == length) return false;
-  const uint32_t limit = negative ? 2147483648u : 2147483647u;
-  uint32_t magnitude = 0;
-  for (; i < length; ++i) {
-    if (!IsDigit(text[i])) return false;
-    uint32_t digit = static_cast<uint32_t>(text[i] - '0');
-    if (magnitude > (limit - digit) / 10) return false;
-    magnitude = magnitude * 10 + digit;
-  }
-  *value = negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
-  return true;
-}
-
 bool EndsListField(char c) { return c == '\0' || c == '\r' || c == '\n' || c == ',' || c == ';'; }
 
 // One field of a comma list at *cursor: blanks skipped, the characters up to
@@ -54,7 +24,7 @@ bool ReadListField(const char** cursor, uint32_t limit, int32_t lowest, int32_t 
   const char* end = start + length;
   while (length > 0 && IsBlank(start[length - 1])) --length;
   int32_t parsed;
-  if (length == 0 || !ParseIntegerSpan(start, length, &parsed)) return false;
+  if (length == 0 || !ParseSignedDigits(start, length, &parsed)) return false;
   if (parsed < lowest || parsed > highest) return false;
   *value = parsed;
   *cursor = end;
@@ -80,7 +50,7 @@ bool ExtractToken(const char* raw, char* token) {
 bool ReadIntegerToken(const char* raw, int32_t* value) {
   char token[kTokenLimit];
   int32_t parsed;
-  if (!ExtractToken(raw, token) || !ParseIntegerSpan(token, TextLength(token), &parsed)) return false;
+  if (!ExtractToken(raw, token) || !ParseSignedDigits(token, TextLength(token), &parsed)) return false;
   if (value) *value = parsed;
   return true;
 }

@@ -10,8 +10,6 @@ namespace {
 constexpr uint32_t kPieceMax = 23;  // characters of a piece beyond this are dropped
 constexpr int32_t kFunctionKeyBase = 0x6F;  // F1 is 0x70
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The modifier words: which field they set and to which mode.
 enum class Family : uint8_t { Control, Shift, Alt, Tab };
 struct ModifierWord {

@@ -11,37 +11,6 @@ namespace {
 constexpr uint32_t kMaxTokenLength = 127;
 constexpr uint32_t kMaxExponent = 38;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-const char* SkipBlanks(const char* text) {
-  while (IsBlank(*text)) ++text;
-  return text;
-}
-
-// Reads an optional sign and one or more digits from text[0..length) (the
-// whole span must be consumed). The magnitude may reach 2147483647, or
-// 2147483648 with '-'.
-bool ParseSignedDigits(const char* text, uint32_t length, int32_t* value) {
-  uint32_t i = 0;
-  bool negative = false;
-  if (i < length && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == length) return false;
-  const uint32_t limit = negative ? 2147483648u : 2147483647u;
-  uint32_t magnitude = 0;
-  for (; i < length; ++i) {
-    if (!IsDigit(text[i])) return false;
-    uint32_t digit = static_cast<uint32_t>(text[i] - '0');
-    if (magnitude > (limit - digit) / 10) return false;
-    magnitude = magnitude * 10 + digit;
-  }
-  *value = negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
-  return true;
-}
-
 // Rounds to single precision: keeps every step of the float reader in single
 // precision even where the compiler would hold intermediates in a wider
 // register (x87), so that the module and the unit tests compute alike.

@@ -60,4 +60,24 @@ void CopyBytes(void* destination, const void* source, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) d[i] = s[i];
 }
 
+bool ParseSignedDigits(const char* text, uint32_t length, int32_t* value) {
+  uint32_t i = 0;
+  bool negative = false;
+  if (i < length && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == length) return false;
+  const uint32_t limit = negative ? 2147483648u : 2147483647u;
+  uint32_t magnitude = 0;
+  for (; i < length; ++i) {
+    if (!IsDigit(text[i])) return false;
+    uint32_t digit = static_cast<uint32_t>(text[i] - '0');
+    if (magnitude > (limit - digit) / 10) return false;
+    magnitude = magnitude * 10 + digit;
+  }
+  *value = negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
+  return true;
+}
+
 }  // namespace zeb

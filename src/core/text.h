@@ -8,6 +8,16 @@
 namespace zeb {
 
 inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline const char* SkipBlanks(const char* text) {
+  while (IsBlank(*text)) ++text;
+  return text;
+}
+
+// An optional sign and one or more digits filling the whole of
+// text[0..length), within 32 signed bits (2147483648 only after '-').
+bool ParseSignedDigits(const char* text, uint32_t length, int32_t* value);
 
 uint32_t TextLength(const char* text);
 bool TextEquals(const char* a, const char* b);

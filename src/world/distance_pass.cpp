@@ -26,7 +26,8 @@ void FarLeftNear(ConfigSlot* slot) {
   if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) {
     LogSlotEvent(slot, "DISTANCE_STATE_CAR_USED_RELEASE_FAR", kAbsent);
     HalloweenHandoff(slot);
-    HostReleaseVehicle(runtime.vehicle, kReleasedCreatedBy);
+    // Tested again: the hand-off works on the car in between.
+    if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) HostReleaseVehicle(runtime.vehicle, kReleasedCreatedBy);
     ReleaseTrailersToGame(slot);
     DropSlotReferences(slot);
   } else {

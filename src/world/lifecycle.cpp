@@ -72,7 +72,9 @@ void DestroyedRelease(ConfigSlot* slot) {
 void ReleaseToGame(ConfigSlot* slot, const char* event, const char* reason) {
   LogSlotEvent(slot, event, kAbsent);
   HalloweenHandoff(slot);
-  HostReleaseVehicle(slot->runtime.vehicle, kReleasedCreatedBy);
+  // Tested again: the hand-off works on the car in between.
+  Vehicle* vehicle = slot->runtime.vehicle;
+  if (vehicle && HostIsEntityValid(vehicle)) HostReleaseVehicle(vehicle, kReleasedCreatedBy);
   ReleaseTrailersToGame(slot);
   DropSlotReferences(slot);
   if (SlotRemovedAfter(slot, reason)) return;

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "world/colours.h"
+#include "world/distance_rules.h"
 #include "world/halloween.h"
 #include "world/neon.h"
 #include "world/nitro_manual.h"
@@ -71,6 +72,17 @@ bool Normalise(float* v) {
   v[0] /= length;
   v[1] /= length;
   v[2] /= length;
+  return true;
+}
+
+// A configured place the game's routines can be given: finite coordinates
+// and heading within the world's bounds. The distance gates never let any
+// other place reach the spawn; this keeps it so for every caller.
+bool UsablePlace(const CarConfig& config) {
+  const float values[4] = {config.x, config.y, config.z, config.angle};
+  for (float value : values) {
+    if (!IsFiniteFloat(value) || value > kPositionLimit || value < -kPositionLimit) return false;
+  }
   return true;
 }
 
@@ -166,6 +178,7 @@ void SpawnAttempt(ConfigSlot* slot) {
   // Only vehicle models that may be placed are ever created: the game would
   // build a vehicle of another model's record.
   if (modelClass == kClassUnusable || modelClass == kClassTrain) return;
+  if (!UsablePlace(config)) return;
 
   if (!CollisionReady(slot, pos)) return;
   HostRequestModel(config.model, kStreamingFlags);

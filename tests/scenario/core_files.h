@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "scan_support.h"
+
 namespace corefiles {
 
 inline void Write(const std::string& path, const std::string& bytes) {
@@ -32,22 +34,8 @@ inline bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The lines of a text with CR LF ends (the ends are not kept). A last line
-// without its end is kept with a marker so that a comparison shows it.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + " <no CR LF>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+// The lines of a text with CR LF ends (the ends are not kept).
+inline std::vector<std::string> Lines(const std::string& text) { return scanfiles::SplitLines(text); }
 
 // The lines whose code (the word after "[ZEB] ") starts with `prefix`.
 inline std::vector<std::string> WithCodePrefix(const std::vector<std::string>& lines, const std::string& prefix) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim.h"
+
 namespace scanfiles {
 
 // "[SETTINGS]" with the debug log on (or off) and in-game messages on.
@@ -34,26 +36,7 @@ inline bool ReadFile(const std::string& path, std::string* bytes) {
 
 inline bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Removes a folder with everything in it.
-inline void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + "\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
+using sim::RemoveTree;
 
 // A car file: [SPAWN] Enabled=1, a position and the model, then `more`. The
 // place is 150 m east of where the simulated game puts the player: too far

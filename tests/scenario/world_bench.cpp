@@ -1,12 +1,22 @@
-// zeb_bench_world.exe [seconds]: the time the module adds to a game frame
+// zeb_bench_world.exe [seconds] [--keep-call-log]: the time the module adds to a game frame
 // while the player drives through 1000 configured cars spread over the map.
 // Frames are sorted by what the module did in them (ordinary frames, world
 // updates, spawns, releases, folder rescans) and each kind is printed with
 // its median, 99th percentile and worst time. Not a test: it prints figures.
+//
+// Under Wine on a machine that emulates 32-bit code every instruction is
+// emulated, so the program first states its measurement floor: the cost of
+// reading the timer, the game's frame without the module (subtracted from
+// every figure), one game routine call as the module makes it, and a frame
+// of the module with no car files at all. While frames are timed the
+// simulated game only counts the routine calls the module makes instead of
+// recording their arguments: that bookkeeping is the simulator's, not the
+// module's (--keep-call-log keeps it, to show what it costs).
 #include <windows.h>
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -27,6 +37,47 @@ constexpr float kSpeed = 30.0f;     // metres per second of game time
 
 double Microseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {
   return 1e6 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One timed frame.
+double TimedFrame(const LARGE_INTEGER& frequency) {
+  LARGE_INTEGER from, to;
+  QueryPerformanceCounter(&from);
+  sim::RunFrame();
+  QueryPerformanceCounter(&to);
+  return Microseconds(from, to, frequency);
+}
+
+// Median of two timer reads in a row: what every timed figure carries.
+double TimerCost(const LARGE_INTEGER& frequency) {
+  std::vector<double> times;
+  LARGE_INTEGER from, to;
+  for (int i = 0; i < 2000; ++i) {
+    QueryPerformanceCounter(&from);
+    QueryPerformanceCounter(&to);
+    times.push_back(Microseconds(from, to, frequency));
+  }
+  return Median(times);
+}
+
+// Median cost of one call of the game's "find player ped", made as the
+// module makes it (cdecl through the game's address), in batches of 1000.
+double RoutineCallCost(const LARGE_INTEGER& frequency) {
+  auto findPlayerPed = reinterpret_cast<void*(__cdecl*)(int32_t)>(static_cast<uintptr_t>(sim::addr::kFindPlayerPed));
+  std::vector<double> times;
+  LARGE_INTEGER from, to;
+  for (int batch = 0; batch < 20; ++batch) {
+    QueryPerformanceCounter(&from);
+    for (int i = 0; i < 1000; ++i) findPlayerPed(-1);
+    QueryPerformanceCounter(&to);
+    times.push_back(Microseconds(from, to, frequency) / 1000);
+  }
+  return Median(times);
 }
 
 struct Kind {
@@ -69,37 +120,67 @@ sim::Vec3 Route(double seconds) {
   return sim::Vec3{kOrigin + along + 7.0f, kOrigin + along - 7.0f, 13.5f};
 }
 
+// A fresh module folder with the settings and `cars` car files.
+std::string PrepareFolder(const char* name, int cars) {
+  const std::string folder = sim::PrepareModuleFolder(name);
+  const std::string parked = folder + "\\parked_cars";
+  CreateDirectoryA(parked.c_str(), nullptr);
+  scanfiles::WriteFile(folder + "\\zeb.ini", scanfiles::Settings(false));
+  for (int i = 0; i < cars; ++i) {
+    char file[32];
+    snprintf(file, sizeof file, "%03d_car.ini", i % 999 + 1);
+    scanfiles::WriteFile(parked + "\\" + (i < 999 ? std::string(file) : std::string("1000_car.ini")), CarFile(i));
+  }
+  return folder;
+}
+
+// The module with no car files: the median frame without a world update, the
+// part of every frame that does not depend on the number of cars.
+double EmptyModuleFrame(const LARGE_INTEGER& frequency, bool keepCallLog) {
+  sim::Start();
+  const std::string folder = PrepareFolder("bench_world_empty", 0);
+  sim::SetPlayerVehicle(sim::CreateVehicle(560, Route(0)));
+  sim::ModuleHandle module = sim::LoadModule(folder);
+  if (!module) return -1;
+  sim::RunFrame();  // start-up and the scan of the empty folder
+  sim::SetCallDetailsKept(keepCallLog);
+  std::vector<double> times;
+  for (int i = 0; i < 1000; ++i) {
+    const uint32_t positions = sim::CallCount(sim::addr::kFindPlayerCentreOfWorld);
+    const double time = TimedFrame(frequency);
+    if (sim::CallCount(sim::addr::kFindPlayerCentreOfWorld) - positions != 3) times.push_back(time);
+  }
+  sim::UnloadModule(module);
+  return Median(times);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? atof(argv[1]) : 120.0;
+  const bool keepCallLog = argc > 2 && strcmp(argv[2], "--keep-call-log") == 0;
   const int frames = static_cast<int>(seconds * 1000 / sim::kFrameMs);
   LARGE_INTEGER frequency, from, to;
   QueryPerformanceFrequency(&frequency);
 
+  const double timerCost = TimerCost(frequency);
   sim::Start();
+  const double callCostKept = RoutineCallCost(frequency);
+  sim::SetCallDetailsKept(false);
+  const double callCost = RoutineCallCost(frequency);
   // The game's frame on its own, for comparison.
+  sim::SetCallDetailsKept(keepCallLog);
   std::vector<double> bare;
-  for (int i = 0; i < 500; ++i) {
-    QueryPerformanceCounter(&from);
-    sim::RunFrame();
-    QueryPerformanceCounter(&to);
-    bare.push_back(Microseconds(from, to, frequency));
+  for (int i = 0; i < 500; ++i) bare.push_back(TimedFrame(frequency));
+  const double baseline = Median(bare);
+  const double emptyModule = EmptyModuleFrame(frequency, keepCallLog);
+  if (emptyModule < 0) {
+    fprintf(stderr, "zeb.asi did not load (error %u)\n", sim::LastLoadError());
+    return 1;
   }
-  std::sort(bare.begin(), bare.end());
-  const double baseline = bare[bare.size() / 2];
 
   sim::Start();
-  const std::string folder = sim::PrepareModuleFolder("bench_world");
-  const std::string cars = folder + "\\parked_cars";
-  CreateDirectoryA(cars.c_str(), nullptr);
-  scanfiles::WriteFile(folder + "\\zeb.ini", scanfiles::Settings(false));
-  for (int i = 0; i < kCars; ++i) {
-    char name[32];
-    snprintf(name, sizeof name, "%03d_car.ini", i % 999 + 1);
-    std::string file = i < 999 ? name : "1000_car.ini";
-    scanfiles::WriteFile(cars + "\\" + file, CarFile(i));
-  }
+  const std::string folder = PrepareFolder("bench_world", kCars);
   sim::Entity* own = sim::CreateVehicle(560, Route(0));
   sim::SetPlayerVehicle(own);
 
@@ -113,6 +194,8 @@ int main(int argc, char** argv) {
   QueryPerformanceCounter(&to);
   const double scanTime = Microseconds(from, to, frequency);
   const uint32_t scanClock = sim::Clock();
+  sim::SetCallDetailsKept(keepCallLog);
+  uint64_t ordinaryCalls = 0;
 
   Kind ordinary{"ordinary frames", {}};
   Kind update{"world-update frames", {}};
@@ -126,10 +209,9 @@ int main(int argc, char** argv) {
     const uint32_t positions = sim::CallCount(sim::addr::kFindPlayerCentreOfWorld);
     const uint32_t destroyed = sim::CallCount(sim::addr::kDestroyVehicleAndOccupants);
     const uint32_t released = sim::CallCount(sim::addr::kSetCreatedBy);
-    QueryPerformanceCounter(&from);
-    sim::RunFrame();
-    QueryPerformanceCounter(&to);
-    const double time = Microseconds(from, to, frequency);
+    const uint32_t sequence = sim::LastCallSequence();
+    const double time = TimedFrame(frequency);
+    const uint32_t calls = sim::LastCallSequence() - sequence;
     const bool spawned = sim::CallCount(sim::addr::kNewVehicleForModel) != created;
     const bool removed = sim::CallCount(sim::addr::kDestroyVehicleAndOccupants) != destroyed ||
                          sim::CallCount(sim::addr::kSetCreatedBy) != released;
@@ -147,6 +229,7 @@ int main(int argc, char** argv) {
       update.times.push_back(time);
     } else {
       ordinary.times.push_back(time);
+      ordinaryCalls += calls;
     }
   }
   int standing = 0;
@@ -157,8 +240,16 @@ int main(int argc, char** argv) {
   printf("%d frames of %u ms (%.0f s of game time); %u frames spawned a car, %u released or despawned one; %d parked "
          "cars stand at the end\n",
          frames, sim::kFrameMs, seconds, spawns, removals, standing);
-  printf("The game's frame alone takes %.1f us (median); the figures below are the time the module adds to it.\n",
-         baseline);
+  printf("Measurement floor (medians): two timer reads %.2f us; the game's frame without the module %.2f us "
+         "(subtracted below); one game routine call %.2f us (%.2f us with its arguments logged); the module with no "
+         "car files %.1f us per ordinary frame\n",
+         timerCost, baseline, callCost, callCostKept, emptyModule - baseline);
+  printf("An ordinary frame makes %.1f game routine calls on average; the figures below are the time the module "
+         "adds to the game's frame.\n",
+         ordinary.times.empty() ? 0.0 : static_cast<double>(ordinaryCalls) / ordinary.times.size());
+  if (keepCallLog) printf("The simulated game logged the arguments of every routine call the module made.\n");
+  printf("The 99%% and worst figures include preemption by other processes and the emulator translating code the "
+         "first time it runs.\n");
   printf("Initial scan of the folder: %.1f ms in one frame\n\n", (scanTime - baseline) / 1000.0);
   printf("  %-34s %7s %10s %10s %10s\n", "microseconds per frame", "frames", "median", "99%", "worst");
   Print(ordinary, baseline);

@@ -86,6 +86,15 @@ Lines Codes(const Lines& lines, const std::vector<std::string>& codes) {
   return matching;
 }
 
+// The occupancy check's lines among `lines`.
+inline Lines OccupancyLines(const Lines& lines) {
+  Lines occupancy;
+  for (const std::string& line : lines) {
+    if (line.find("[ZEB] OCCUPANCY_") == 0) occupancy.push_back(line);
+  }
+  return occupancy;
+}
+
 class WorldTest : public GameTest {
  protected:
   void SetUp() override {

@@ -305,6 +305,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  sim::Entity* ped = sim::CreatePed(kPed, {kX, kY, 14.0f});
                                  sim::SetPassenger(car, 2, ped);
                                  return ped;
+                               }},
+                      HeldCase{"somebody_getting_in",
+                               [](sim::Entity* car) {
+                                 sim::Entity* ped = sim::CreatePed(kPed, {kX + 2.0f, kY, 14.0f});
+                                 sim::SetBoarding(car, 1, 1);
+                                 return ped;
+                               }},
+                      HeldCase{"towing_a_trailer",
+                               [](sim::Entity* car) {
+                                 sim::Entity* trailer = sim::CreateVehicle(435, {kX, kY - 8.0f, 14.0f});
+                                 sim::LinkTow(car, trailer);
+                                 return trailer;
                                }}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
@@ -328,11 +340,7 @@ TEST_P(Occupancy, BlockersMakeTheSlotWaitAndUnusedTrafficMakesRoom) {
   Put("a.ini", CarFile(kInfernus));
   Load();
   Lines lines = RunSeconds(1.0f);
-  Lines occupancy;
-  for (const std::string& line : lines) {
-    if (line.find("[ZEB] OCCUPANCY_") == 0) occupancy.push_back(line);
-  }
-  EXPECT_EQ(occupancy, c.lines) << "written:\n" << Joined(lines);
+  EXPECT_EQ(OccupancyLines(lines), c.lines) << "written:\n" << Joined(lines);
   EXPECT_EQ(sim::IsLive(blocker), c.blockerStays);
   bool spawned = false;
   for (sim::Entity* vehicle : sim::LiveVehicles()) {
@@ -751,6 +759,19 @@ TEST_F(WorldTest, ClockGoingBackWithTheSamePlayerIsAGameTimerReset) {
   sim::SetClock(1000);
   EXPECT_EQ(Codes(Run(1), {"game timer reset", "CONFIG_SCAN_DONE"}),
             (Lines{"[ZEB] game timer reset value=1", "[ZEB] CONFIG_SCAN_DONE value=1"}));
+}
+
+TEST_F(WorldTest, FirstPlayerAfterStartUpCausesNoReload) {
+  // Start-up: the game's frames run for a while before there is a player.
+  sim::SetPlayerPresent(false);
+  Put("a.ini", CarFile(kInfernus));
+  Load();
+  EXPECT_EQ(RunSeconds(1.0f), Lines{});
+  sim::SetPlayerPresent(true);
+  Walk(kX + 30.0f, kY);
+  Lines lines = RunSeconds(2.0f);
+  EXPECT_EQ(Codes(lines, {"player", "game timer", "WORLD_RELOAD"}), Lines{}) << Joined(lines);
+  EXPECT_NE(Parked(), nullptr);
 }
 
 TEST_F(WorldTest, UnloadingLeavesTheCarsToTheGameWithoutRegistrations) {
