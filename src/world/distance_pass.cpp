@@ -82,8 +82,11 @@ void DistancePass() {
         slot->runtime.trailersCreated > 0) {
       WatchTrailers(slot);
     }
+    // Only these states act on far; the distance of the others is not needed.
+    const SlotState now = slot->runtime.state;
+    if (now != SlotState::WaitFar && now != SlotState::LeftNear && now != SlotState::Spawned) continue;
     if (!IsSlotFar(slot->config, context, SlotSquaredDistance(slot->config, context))) continue;
-    switch (slot->runtime.state) {
+    switch (now) {
       case SlotState::WaitFar:
         LogSlotEvent(slot, "DISTANCE_STATE_ARM", kAbsent);
         RearmSlot(slot);

@@ -8,7 +8,17 @@ namespace {
 
 constexpr float kInfinity = __builtin_inff();
 
-bool UsableCoordinate(float value) { return IsFiniteFloat(value) && value <= kPositionLimit && value >= -kPositionLimit; }
+// |value| <= kPositionLimit, false for NaN and infinities: a test on the
+// bits, since every slot's place is checked on every world tick and this is
+// many times cheaper than x87 comparisons.
+constexpr uint32_t kPositionLimitBits = 0x47C35000u;  // 100000.0f
+static_assert(kPositionLimit == 100000.0f, "kPositionLimitBits holds the bits of kPositionLimit");
+
+bool UsableCoordinate(float value) {
+  uint32_t bits;
+  __builtin_memcpy(&bits, &value, sizeof bits);
+  return (bits & 0x7FFFFFFFu) <= kPositionLimitBits;
+}
 
 }  // namespace
 

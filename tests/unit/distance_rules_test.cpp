@@ -70,6 +70,10 @@ TEST(DistanceRules, UnusablePlacesAndPositionsAreInfinitelyFar) {
   // Overflow of the square.
   EXPECT_TRUE(isinf(SquaredDistance(-3e19f, 0.0f, 3e19f, 0.0f)));
   EXPECT_EQ(PlaceSquaredDistance(Place(-99999.0f, 0), 0.0f, 0.0f), 99999.0f * 99999.0f);
+  // The limit itself is a usable place, the next float beyond it is not.
+  EXPECT_EQ(PlaceSquaredDistance(Place(100000.0f, -100000.0f, -0.0f, -100000.0f), 100000.0f, -100000.0f), 0.0f);
+  EXPECT_TRUE(isinf(PlaceSquaredDistance(Place(nextafterf(100000.0f, INFINITY), 0), 0.0f, 0.0f)));
+  EXPECT_TRUE(isinf(PlaceSquaredDistance(Place(0, 0, 13, nextafterf(-100000.0f, -INFINITY)), 0.0f, 0.0f)));
 }
 
 TEST(WorldMath, TruncationBehavesAsTheProcessorsConversion) {
