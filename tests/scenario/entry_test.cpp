@@ -217,5 +217,23 @@ TEST_F(Entry, ProcessExitDetachRestoresTheFrameCall) {
   EXPECT_EQ(sim::GameProcessRuns(), 10u);
 }
 
+// ---- Crash reports of the simulated game ------------------------------------------------------------
+
+// Code that runs into game memory the simulated game does not implement
+// stops the process with a report that names the address. (An access through
+// a value read from such memory is reported too, but under Wine on an
+// emulated CPU it arrives as an illegal instruction, so it is not tested.)
+void RunIntoUnimplementedOperation() {
+  sim::Start();
+  reinterpret_cast<void (*)()>(static_cast<uintptr_t>(sim::addr::kUnimplementedVehicleOps + 0x10))();
+}
+
+TEST(SimulatedGameDeathTest, CrashReportNamesTheUnimplementedOperation) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(RunIntoUnimplementedOperation(),
+               "unimplemented game address 0xC4E010: vehicle method table .0x10: an operation the simulated "
+               "game does not implement");
+}
+
 }  // namespace
 }  // namespace scenario
