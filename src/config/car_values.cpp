@@ -1,6 +1,6 @@
 #include "config/car_values.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

@@ -1,7 +1,7 @@
 #include "config/model_text.h"
 
+#include "base/text.h"
 #include "core/messages.h"
-#include "core/text.h"
 
 namespace zeb {
 

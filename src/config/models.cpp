@@ -3,7 +3,7 @@
 #include "config/model_text.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "host/game.h"
+#include "game/models.h"
 
 namespace zeb {
 

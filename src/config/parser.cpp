@@ -1,12 +1,12 @@
 #include "config/parser.h"
 
+#include "base/text.h"
 #include "config/car_values.h"
 #include "config/models.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/settings.h"
-#include "core/text.h"
-#include "host/system.h"
+#include "game/system.h"
 
 namespace zeb {
 

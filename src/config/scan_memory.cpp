@@ -1,6 +1,6 @@
 #include "config/scan_memory.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

@@ -1,12 +1,12 @@
 #include "config/slots.h"
 
+#include "base/text.h"
 #include "config/parser.h"
 #include "config/scan_memory.h"
 #include "core/log.h"
 #include "core/settings.h"
-#include "core/text.h"
-#include "host/system.h"
-#include "world/lifecycle.h"
+#include "game/references.h"
+#include "game/system.h"
 
 namespace zeb {
 
@@ -447,6 +447,23 @@ void EmptySlotTable() {
   gSlotTable.initialScanDone = false;
   FillBytes(&gSlotTable.pendingLiveSlot, 0, sizeof gSlotTable.pendingLiveSlot);
   ForgetAllFiles(&gScan.notTaken);
+}
+
+void DropSlotReferences(ConfigSlot* slot) {
+  if (!slot) return;
+  SlotRuntime& runtime = slot->runtime;
+  for (int32_t i = kMaxTrailers - 1; i >= 0; --i) {
+    Vehicle*& trailer = runtime.trailerVehicles[i];
+    if (trailer && HostIsEntityValid(trailer)) HostUnregisterReference(trailer, &trailer);
+    trailer = nullptr;
+  }
+  runtime.trailersCreated = 0;
+  if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) HostUnregisterReference(runtime.vehicle, &runtime.vehicle);
+  runtime.vehicle = nullptr;
+}
+
+void DropAllSlotReferences() {
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
 }
 
 }  // namespace zeb

@@ -8,7 +8,7 @@
 
 #include "config/car_config.h"
 #include "config/car_values.h"
-#include "world/slot_runtime.h"
+#include "config/slot_runtime.h"
 
 namespace zeb {
 
@@ -85,5 +85,12 @@ void InstallPendingLiveSlot();
 // initial-scan flag, the pending live slot and the scan's file memory. The
 // caller has dropped the slots' references first.
 void EmptySlotTable();
+
+// Gives back the slot's registered trailer and car references (those still
+// valid are unregistered) and clears the pointers; the vehicles stay with the
+// game.
+void DropSlotReferences(ConfigSlot* slot);
+// Drops the car and trailer references of every slot; the vehicles stay with the game.
+void DropAllSlotReferences();
 
 }  // namespace zeb

@@ -1,7 +1,7 @@
 #include "config/variants.h"
 
 #include "config/models.h"
-#include "host/game.h"
+#include "game/models.h"
 
 namespace zeb {
 

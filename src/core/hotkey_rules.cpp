@@ -1,7 +1,7 @@
 #include "core/hotkey_rules.h"
 
+#include "base/text.h"
 #include "core/log_lines.h"
-#include "core/text.h"
 
 namespace zeb {
 

@@ -1,7 +1,7 @@
 #include "core/ini.h"
 
 #include "core/log.h"
-#include "host/system.h"
+#include "game/system.h"
 
 namespace zeb {
 

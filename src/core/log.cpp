@@ -1,9 +1,10 @@
 #include "core/log.h"
 
+#include "base/text.h"
+#include "core/paths.h"
 #include "core/settings.h"
-#include "core/text.h"
-#include "host/module.h"
-#include "host/system.h"
+#include "game/image.h"
+#include "game/system.h"
 
 namespace zeb {
 

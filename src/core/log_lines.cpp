@@ -1,6 +1,6 @@
 #include "core/log_lines.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

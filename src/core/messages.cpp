@@ -1,8 +1,8 @@
 #include "core/messages.h"
 
 #include "core/settings.h"
-#include "host/game.h"
-#include "host/system.h"
+#include "game/system.h"
+#include "game/text.h"
 
 namespace zeb {
 

@@ -5,8 +5,8 @@
 #include <stdint.h>
 
 #include "core/hotkeys.h"
+#include "core/paths.h"
 #include "core/settings_rules.h"
-#include "host/module.h"
 
 namespace zeb {
 

@@ -1,8 +1,8 @@
 #include "core/settings_rules.h"
 
+#include "base/text.h"
 #include "core/ini_values.h"
 #include "core/settings.h"
-#include "core/text.h"
 
 namespace zeb {
 

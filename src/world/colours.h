@@ -1,7 +1,6 @@
 // Body colours and the car bomb of parked cars.
 #pragma once
-
-#include "host/game.h"
+#include "game/access.h"
 
 namespace zeb {
 

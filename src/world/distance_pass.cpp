@@ -2,7 +2,8 @@
 // released, despawned or re-armed in the frame it happens.
 #include "config/slots.h"
 #include "core/log.h"
-#include "host/game.h"
+#include "game/references.h"
+#include "game/vehicles.h"
 #include "world/halloween.h"
 #include "world/lifecycle.h"
 #include "world/slot_release.h"

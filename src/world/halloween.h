@@ -1,7 +1,6 @@
 // The Halloween easter egg of 31 October.
 #pragma once
-
-#include "host/game.h"
+#include "game/access.h"
 
 namespace zeb {
 

@@ -3,7 +3,12 @@
 #include "config/parser.h"
 #include "config/slots.h"
 #include "core/log.h"
-#include "host/game.h"
+#include "game/entities.h"
+#include "game/models.h"
+#include "game/references.h"
+#include "game/state.h"
+#include "game/streaming.h"
+#include "game/vehicles.h"
 #include "world/halloween.h"
 #include "world/slot_release.h"
 #include "world/spawn.h"
@@ -234,23 +239,6 @@ void ReleaseTrailersToGame(ConfigSlot* slot) {
     Vehicle* trailer = slot->runtime.trailerVehicles[i];
     if (trailer && HostIsEntityValid(trailer)) HostReleaseVehicle(trailer, kReleasedCreatedBy);
   }
-}
-
-void DropSlotReferences(ConfigSlot* slot) {
-  if (!slot) return;
-  SlotRuntime& runtime = slot->runtime;
-  for (int32_t i = kMaxTrailers - 1; i >= 0; --i) {
-    Vehicle*& trailer = runtime.trailerVehicles[i];
-    if (trailer && HostIsEntityValid(trailer)) HostUnregisterReference(trailer, &trailer);
-    trailer = nullptr;
-  }
-  runtime.trailersCreated = 0;
-  if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) HostUnregisterReference(runtime.vehicle, &runtime.vehicle);
-  runtime.vehicle = nullptr;
-}
-
-void DropAllSlotReferences() {
-  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
 }
 
 void ResetExteriorReadiness() { exteriorReadySince = 0; }

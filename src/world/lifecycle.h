@@ -19,12 +19,6 @@ void WorldUpdate();
 // Hands the slot's created trailers that are still alive to the game; the
 // references stay as they are.
 void ReleaseTrailersToGame(ConfigSlot* slot);
-// Gives back the slot's registered trailer and car references (those still
-// valid are unregistered) and clears the pointers; the vehicles stay with the
-// game.
-void DropSlotReferences(ConfigSlot* slot);
-// Drops the car and trailer references of every slot; the vehicles stay with the game.
-void DropAllSlotReferences();
 // Forgets since when the exterior has been ready (no player, or a reload).
 void ResetExteriorReadiness();
 

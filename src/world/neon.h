@@ -1,7 +1,6 @@
 // Neon underglow drawn under parked cars.
 #pragma once
-
-#include "host/game.h"
+#include "game/access.h"
 
 namespace zeb {
 

@@ -1,10 +1,12 @@
 #include "world/nitro_manual.h"
 
+#include "game/image.h"
+
 namespace zeb {
 
 void TrackNitroManual(ConfigSlot*, Vehicle*) {}
 
-void ZEB_THISCALL NitroManualHook(Vehicle* vehicle, int32_t flag) { HostNitrousControl(vehicle, flag); }
+void NitroManualHook(Vehicle* vehicle, int32_t flag) { HostNitrousControl(vehicle, flag); }
 
 void ReleaseNitroManualTable() {}
 

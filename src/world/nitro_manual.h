@@ -1,7 +1,6 @@
 // Manual nitro mode: parked cars whose nitro the player controls by hand.
 #pragma once
-
-#include "host/game.h"
+#include "game/access.h"
 
 namespace zeb {
 
@@ -9,8 +8,8 @@ struct ConfigSlot;
 
 // Hands a freshly spawned car with the x10 nitro in manual mode to the table.
 void TrackNitroManual(ConfigSlot* slot, Vehicle* vehicle);
-// Replaces the game's per-vehicle nitro call (same calling form).
-void ZEB_THISCALL NitroManualHook(Vehicle* vehicle, int32_t flag);
+// Takes the game's per-vehicle nitro calls (boost: the whole argument slot).
+void NitroManualHook(Vehicle* vehicle, int32_t flag);
 // Unregisters and clears every entry of the table.
 void ReleaseNitroManualTable();
 

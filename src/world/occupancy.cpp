@@ -2,6 +2,12 @@
 
 #include "config/slots.h"
 #include "core/log.h"
+#include "game/collision.h"
+#include "game/entities.h"
+#include "game/models.h"
+#include "game/peds.h"
+#include "game/references.h"
+#include "game/vehicles.h"
 
 namespace zeb {
 

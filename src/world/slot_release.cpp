@@ -2,6 +2,8 @@
 
 #include "config/parser.h"
 #include "core/log.h"
+#include "game/references.h"
+#include "game/vehicles.h"
 #include "world/lifecycle.h"
 #include "world/occupancy.h"
 

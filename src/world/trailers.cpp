@@ -1,11 +1,13 @@
 #include "world/trailers.h"
 
+#include "game/image.h"
+
 namespace zeb {
 
 void BuildTrailerChain(ConfigSlot*) {}
 void WatchTrailers(ConfigSlot*) {}
 
-void ZEB_CDECL TrailerGuardHook(Vehicle* vehicle) { HostPossiblyRemoveVehicle(vehicle); }
+void TrailerGuardHook(Vehicle* vehicle) { HostPossiblyRemoveVehicle(vehicle); }
 
 void ReleaseTrailerGuardTable() {}
 

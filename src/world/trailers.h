@@ -1,8 +1,7 @@
 // Trailer chains of parked cars and the guard that keeps the game's clean-up
 // from removing a trailer while its car is parked.
 #pragma once
-
-#include "host/game.h"
+#include "game/access.h"
 
 namespace zeb {
 
@@ -13,8 +12,8 @@ struct ConfigSlot;
 void BuildTrailerChain(ConfigSlot* slot);
 // Watches the created trailers of a slot whose car is in the world.
 void WatchTrailers(ConfigSlot* slot);
-// Replaces the game's call to its vehicle clean-up routine (same calling form).
-void ZEB_CDECL TrailerGuardHook(Vehicle* vehicle);
+// Replaces the game's call to its vehicle clean-up routine .
+void TrailerGuardHook(Vehicle* vehicle);
 // ReleaseTrailerGuard for every used record; the count becomes 0.
 void ReleaseTrailerGuardTable();
 

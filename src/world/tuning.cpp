@@ -1,6 +1,6 @@
 #include "world/tuning.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

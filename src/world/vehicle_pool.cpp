@@ -1,7 +1,8 @@
 #include "world/vehicle_pool.h"
 
 #include "core/log.h"
-#include "host/game.h"
+#include "game/state.h"
+#include "game/vehicles.h"
 
 namespace zeb {
 

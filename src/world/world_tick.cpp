@@ -1,5 +1,8 @@
 #include "world/world_tick.h"
 
+#include "game/entities.h"
+#include "game/peds.h"
+#include "game/state.h"
 #include "world/world_math.h"
 
 namespace zeb {

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "config/car_config.h"
-#include "host/game.h"
+#include "game/access.h"
 #include "world/distance_rules.h"
 
 namespace zeb {

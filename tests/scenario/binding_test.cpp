@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/system.h"
+#include "game/system.h"
 
 namespace {
 

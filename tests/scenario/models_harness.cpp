@@ -3,7 +3,7 @@
 // zeb.asi they belong to the settings and the system binding; here the suite
 // sets them.
 #include "core/settings.h"
-#include "host/system.h"
+#include "game/system.h"
 
 namespace zeb {
 

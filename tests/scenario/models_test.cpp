@@ -11,8 +11,8 @@
 #include "config/variants.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "host/game.h"
-#include "host/system.h"
+#include "game/models.h"
+#include "game/system.h"
 #include "scenario.h"
 #include "sim/vehicle_models.h"
 

@@ -1,4 +1,4 @@
-#include "host/example_template.h"
+#include "module/example_template.h"
 
 #include <gtest/gtest.h>
 

@@ -11,15 +11,7 @@ struct CallPatch {
   uint8_t savedBytes[5];  // 0xE8 and the displacement found there
 };
 
-constexpr uint32_t kMaxNitroPatches = 8;
-
-struct PatchRegistry {
-  CallPatch nitroPatches[kMaxNitroPatches];
-  uint32_t nitroPatchCount;
-  CallPatch trailerPatch;
-  bool trailerPatchInstalled;
-};
-extern PatchRegistry gPatches;
+constexpr uint32_t kCallLength = 5;
 
 // Writes bytes into the game's code: makes them writable and executable,
 // copies, restores the protection and flushes the instruction cache. False,
@@ -29,11 +21,14 @@ bool WriteCode(uint32_t address, const uint8_t* bytes, uint32_t count);
 bool IsCallTo(uint32_t site, uint32_t target);
 // The five bytes of a relative call at site that reaches target.
 void MakeCall(uint32_t site, uint32_t target, uint8_t out[5]);
+// Scans [first, last] for calls to target; returns the number of matches and
+// stores the first `capacity` sites (and always the last one in *lastSite).
+uint32_t FindCallsTo(uint32_t first, uint32_t last, uint32_t target, uint32_t* sites, uint32_t capacity,
+                     uint32_t* lastSite);
 
+// Points the call at site to handler, keeping the replaced bytes in *out.
 bool PatchCallSite(uint32_t site, uint32_t handler, CallPatch* out);
+// Puts the recorded bytes back, unless someone else has patched the site since.
 void RestoreCallSite(CallPatch* patch, uint32_t handler);
-void InstallNitroPatches();
-void InstallTrailerPatch();
-void RestoreAllPatches();
 
 }  // namespace zeb

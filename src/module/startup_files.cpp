@@ -1,10 +1,10 @@
-#include "host/startup_files.h"
+#include "module/startup_files.h"
 
+#include "base/text.h"
 #include "core/log.h"
 #include "core/settings.h"
-#include "core/text.h"
-#include "host/example_template.h"
-#include "host/system.h"
+#include "game/system.h"
+#include "module/example_template.h"
 
 namespace zeb {
 

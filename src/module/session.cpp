@@ -1,9 +1,9 @@
-#include "host/session.h"
+#include "module/session.h"
 
 #include "config/slots.h"
 #include "core/log.h"
 #include "core/settings.h"
-#include "host/frame.h"
+#include "module/frame.h"
 #include "world/halloween.h"
 #include "world/lifecycle.h"
 #include "world/neon.h"

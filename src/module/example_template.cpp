@@ -1,6 +1,6 @@
-#include "host/example_template.h"
+#include "module/example_template.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

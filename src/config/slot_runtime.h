@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "host/game.h"
+#include "game/access.h"
 
 namespace zeb {
 

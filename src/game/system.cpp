@@ -1,6 +1,6 @@
-#include "host/system.h"
+#include "game/system.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

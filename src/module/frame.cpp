@@ -1,4 +1,4 @@
-#include "host/frame.h"
+#include "module/frame.h"
 
 #include "config/models.h"
 #include "config/slots.h"
@@ -6,10 +6,14 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "creator/capture.h"
-#include "host/module.h"
-#include "host/patches.h"
-#include "host/session.h"
-#include "host/startup_files.h"
+#include "game/entities.h"
+#include "game/frame_hook.h"
+#include "game/peds.h"
+#include "game/state.h"
+#include "game/vehicles.h"
+#include "module/call_patches.h"
+#include "module/session.h"
+#include "module/startup_files.h"
 #include "tools/renumber.h"
 #include "tools/updater.h"
 #include "world/halloween.h"
@@ -25,10 +29,6 @@ namespace {
 
 constexpr uint32_t kWorldUpdateInterval = 200;  // ms of game time
 constexpr uint32_t kRescanInterval = 1000;
-
-void CallGameProcess() {
-  reinterpret_cast<void(ZEB_CDECL*)()>(static_cast<uintptr_t>(gFrameHook.originalTarget))();
-}
 
 // Stage 10: tracks the model the player drives and polls the creator hotkey.
 void CreatorStage() {
@@ -55,13 +55,13 @@ void ResetFrameTimers() {
   gFrame.lastDrivenModel = kInitialDrivenModel;
 }
 
-extern "C" void ZEB_CDECL FrameFunction() {
+void FrameFunction() {
   if (!gFrame.startupFilesDone) {  // 1
     gFrame.startupFilesDone = true;
     RunStartupFiles();
   }
   DistancePass();     // 2
-  CallGameProcess();  // 3
+  CallFrameTarget();  // 3
   HalloweenFrame();   // 4
   if (!logHeaderWritten) {  // 5
     logHeaderWritten = true;

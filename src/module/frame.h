@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "host/game.h"
+#include "game/access.h"
 
 namespace zeb {
 
@@ -23,7 +23,7 @@ extern FrameState gFrame;
 constexpr int32_t kInitialDrivenModel = 400;
 
 // Replaces the game's call to its process routine; cdecl, no arguments.
-extern "C" void ZEB_CDECL FrameFunction();
+void FrameFunction();
 // Clears the paced timers and the driven model (world reload).
 void ResetFrameTimers();
 

@@ -1,0 +1,181 @@
+// Vehicles: their fields, creation, deletion and release, the vehicle pool
+// and the car generators.
+#pragma once
+
+#include <stdint.h>
+
+#include "game/access.h"
+#include "game/entities.h"
+
+namespace zeb {
+
+namespace game {
+namespace routine {
+constexpr uint32_t kCreateVehicle = 0x421440;
+constexpr uint32_t kCreateTemporaryVehicle = 0x431F80;
+constexpr uint32_t kVehicleHandle = 0x54FFC0;
+constexpr uint32_t kIsComponentPresent = 0x6A2250;
+constexpr uint32_t kFixDoor = 0x6A35A0;
+constexpr uint32_t kDoNitroEffect = 0x6A3BD0;
+constexpr uint32_t kStopNitroEffect = 0x6A3E60;
+constexpr uint32_t kSpawnFlyingComponent = 0x6A8580;
+constexpr uint32_t kPopDoor = 0x6ADEF0;
+constexpr uint32_t kBlowUpCutscene = 0x6B3BB0;
+constexpr uint32_t kSetWheelStatus = 0x6C21A0;
+constexpr uint32_t kSetEngineStatus = 0x6C22A0;
+constexpr uint32_t kGetEngineStatus = 0x6C22C0;
+constexpr uint32_t kGetRemap = 0x6D0B70;
+constexpr uint32_t kSetRemap = 0x6D0C00;
+constexpr uint32_t kDeleteVehicle = 0x6D2250;
+constexpr uint32_t kReleaseVehicle = 0x6D5D70;
+constexpr uint32_t kAddUpgrade = 0x6E3290;
+}  // namespace routine
+}  // namespace game
+
+namespace game {
+constexpr uint32_t kVehiclePool = 0xB74494;          // pointer
+constexpr uint32_t kCarGenerators = 0xC27AD0;        // 500 records of 0x20 bytes
+namespace vehicle {
+constexpr uint32_t kDriver = 0x460;     // ped pointer
+}  // namespace vehicle
+namespace vehicle {
+constexpr uint32_t kFlagsA = 0x428;           // byte, ANDed with kFlagsAParked on placement
+constexpr uint8_t kFlagsAParked = 0xA7;
+constexpr uint32_t kFlagsB = 0x42A;           // byte
+constexpr uint8_t kPlayerOwnedBit = 0x02;     // in kFlagsB
+constexpr uint32_t kUpgradeSlots = 0x43A;     // 15 int16 installed upgrade ids
+constexpr uint32_t kUpgradeSlotCount = 15;
+constexpr uint32_t kPassengers = 0x464;       // 8 ped pointers
+constexpr uint32_t kPassengerCount = 8;
+constexpr uint32_t kBoardingBytes = 0x485;    // 3 bytes: people getting in and out
+constexpr uint32_t kBoardingByteCount = 3;
+constexpr uint32_t kCreatedBy = 0x4A4;        // byte
+constexpr uint32_t kHealth = 0x4C0;           // float
+constexpr uint32_t kTowedBy = 0x4C4;          // vehicle pointer: the vehicle that tows this one
+constexpr uint32_t kTowing = 0x4C8;           // vehicle pointer: the vehicle this one tows
+constexpr uint32_t kParkedMarker = 0x4F8;     // int32, 1 for a placed parked car
+// Method table entries (thiscall).
+constexpr uint32_t kHeightAboveRoadOperation = 0xD4;  // () -> float in ST0
+constexpr uint32_t kBreakTowLinkOperation = 0xF8;     // () -> bool
+}  // namespace vehicle
+// Created-by codes of vehicles (0x4A4) and peds (0x484).
+namespace created_by {
+constexpr uint8_t kRandom = 1;
+constexpr uint8_t kMission = 2;
+constexpr uint8_t kParked = 3;
+constexpr uint8_t kPermanent = 4;
+}  // namespace created_by
+// The vehicle pool object that kVehiclePool points at.
+namespace vehicle_pool {
+constexpr uint32_t kByteMap = 0x04;  // pointer to one byte per entry
+constexpr uint32_t kSize = 0x08;     // int32 number of entries
+constexpr uint8_t kFreeBit = 0x80;   // in a byte-map entry
+}  // namespace vehicle_pool
+// Records of the car-generator array at kCarGenerators.
+namespace car_generator {
+constexpr uint32_t kCount = 500;
+constexpr uint32_t kSize = 0x20;
+constexpr uint32_t kVehicleHandle = 0x18;  // int16
+constexpr uint32_t kInUse = 0x1D;          // byte, nonzero in use
+}  // namespace car_generator
+}  // namespace game
+
+inline Ped* HostVehicleDriver(const Vehicle* vehicle) { return game::Field<Ped*>(vehicle, game::vehicle::kDriver); }
+// ---- Vehicles -------------------------------------------------------------------------------
+inline float HostVehicleHealth(const Vehicle* vehicle) { return game::Field<float>(vehicle, game::vehicle::kHealth); }
+inline uint8_t HostVehicleCreatedBy(const Vehicle* vehicle) {
+  return game::Field<uint8_t>(vehicle, game::vehicle::kCreatedBy);
+}
+inline bool HostVehiclePlayerOwned(const Vehicle* vehicle) {
+  return (game::Field<uint8_t>(vehicle, game::vehicle::kFlagsB) & game::vehicle::kPlayerOwnedBit) != 0;
+}
+inline Ped* HostVehiclePassenger(const Vehicle* vehicle, uint32_t index) {
+  return game::Field<Ped*>(vehicle, game::vehicle::kPassengers + 4 * index);
+}
+inline uint8_t HostVehicleBoardingByte(const Vehicle* vehicle, uint32_t index) {
+  return game::Field<uint8_t>(vehicle, game::vehicle::kBoardingBytes + index);
+}
+inline Vehicle* HostVehicleTowedBy(const Vehicle* vehicle) {
+  return game::Field<Vehicle*>(vehicle, game::vehicle::kTowedBy);
+}
+inline Vehicle* HostVehicleTowing(const Vehicle* vehicle) { return game::Field<Vehicle*>(vehicle, game::vehicle::kTowing); }
+inline int32_t HostVehicleUpgradeSlot(const Vehicle* vehicle, uint32_t index) {
+  return game::Field<int16_t>(vehicle, game::vehicle::kUpgradeSlots + 2 * index);
+}
+// One of the vehicle's 15 upgrade slots holds the upgrade.
+inline bool HostVehicleHasUpgrade(const Vehicle* vehicle, int32_t upgrade) {
+  for (uint32_t i = 0; i < game::vehicle::kUpgradeSlotCount; ++i) {
+    if (HostVehicleUpgradeSlot(vehicle, i) == upgrade) return true;
+  }
+  return false;
+}
+// Placement of a parked vehicle, before its position and heading are set:
+// clears bit 0x04 of the flags byte at 0x1C and sets the area byte.
+inline void HostBeginParkedPlacement(Vehicle* vehicle, uint8_t area) {
+  game::Field<uint8_t>(vehicle, game::entity::kFlags) &= static_cast<uint8_t>(~game::entity::kFlagsPlacementClear);
+  game::Field<uint8_t>(vehicle, game::entity::kArea) = area;
+}
+// The status writes that make a placed vehicle a parked one (0x36, 0x428,
+// 0x42A, 0x4A4 = 3, 0x4F8 = 1), in this order.
+inline void HostMarkParked(Vehicle* vehicle) {
+  uint8_t& typeAndStatus = game::Field<uint8_t>(vehicle, game::entity::kTypeAndStatus);
+  typeAndStatus = static_cast<uint8_t>((typeAndStatus & game::entity::kTypeMask) | game::entity::kStatusParked);
+  game::Field<uint8_t>(vehicle, game::vehicle::kFlagsA) &= game::vehicle::kFlagsAParked;
+  game::Field<uint8_t>(vehicle, game::vehicle::kFlagsB) |= game::vehicle::kPlayerOwnedBit;
+  game::Field<uint8_t>(vehicle, game::vehicle::kCreatedBy) = game::created_by::kParked;
+  game::Field<int32_t>(vehicle, game::vehicle::kParkedMarker) = 1;
+}
+// 0x421440, cdecl (int model, uint8 createdBy in a 4-byte slot) -> vehicle or null.
+inline Vehicle* HostCreateVehicle(int32_t modelId, uint32_t createdBy) {
+  return game::Routine<Vehicle* ZEB_CDECL(int32_t, uint32_t)>(game::routine::kCreateVehicle)(modelId, createdBy);
+}
+// 0x6D2250, cdecl (vehicle): the vehicle leaves the game with its driver and passengers.
+inline void HostDeleteVehicle(Vehicle* vehicle) {
+  game::Routine<void ZEB_CDECL(Vehicle*)>(game::routine::kDeleteVehicle)(vehicle);
+}
+// 0x6D5D70, thiscall (this, int createdBy): hands the vehicle to the game's own management.
+inline void HostReleaseVehicle(Vehicle* vehicle, int32_t createdBy) {
+  game::Routine<void ZEB_THISCALL(Vehicle*, int32_t)>(game::routine::kReleaseVehicle)(vehicle, createdBy);
+}
+// 0x54FFC0, cdecl (vehicle) -> pool handle.
+inline int32_t HostVehicleHandle(const Vehicle* vehicle) {
+  return game::Routine<int32_t ZEB_CDECL(const Vehicle*)>(game::routine::kVehicleHandle)(vehicle);
+}
+// Method table entry 0xD4, thiscall () -> float in ST0: height of the body
+// above its base; 0 when the table or the entry is missing.
+inline float HostVehicleHeightAboveRoad(Vehicle* vehicle) {
+  void* operation = game::Operation(vehicle, game::vehicle::kHeightAboveRoadOperation);
+  if (!operation) return 0.0f;
+  return reinterpret_cast<float(ZEB_THISCALL*)(Vehicle*)>(operation)(vehicle);
+}
+// Method table entry 0xF8, thiscall () -> byte: the vehicle lets go of the
+// vehicle that tows it. Skipped when the entry is missing.
+inline void HostBreakTowLink(Vehicle* vehicle) {
+  void* operation = game::Operation(vehicle, game::vehicle::kBreakTowLinkOperation);
+  if (operation) reinterpret_cast<uint8_t(ZEB_THISCALL*)(Vehicle*)>(operation)(vehicle);
+}
+
+// The vehicle pool: its byte map and entry count, when the pool and its map exist.
+struct HostPoolView {
+  const uint8_t* byteMap;
+  int32_t size;
+};
+inline bool HostVehiclePool(HostPoolView* view) {
+  const uint8_t* pool = *game::At<const uint8_t* const volatile>(game::kVehiclePool);
+  if (!pool) return false;
+  view->byteMap = game::Field<const uint8_t*>(pool, game::vehicle_pool::kByteMap);
+  view->size = game::Field<int32_t>(pool, game::vehicle_pool::kSize);
+  return view->byteMap != nullptr;
+}
+inline bool HostPoolEntryFree(uint8_t entry) { return (entry & game::vehicle_pool::kFreeBit) != 0; }
+
+// Record `index` (0..499) of the car-generator array.
+inline bool HostCarGeneratorInUse(uint32_t index) {
+  return *game::At<const uint8_t>(game::kCarGenerators + index * game::car_generator::kSize +
+                                  game::car_generator::kInUse) != 0;
+}
+inline int16_t HostCarGeneratorHandle(uint32_t index) {
+  return *game::At<const int16_t>(game::kCarGenerators + index * game::car_generator::kSize +
+                                  game::car_generator::kVehicleHandle);
+}
+}  // namespace zeb
