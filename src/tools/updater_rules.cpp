@@ -122,7 +122,7 @@ bool ReadLines(const char* text, uint32_t length, UpdaterRecord* r) {
     // CR, LF and CR LF each end one line.
     at = end;
     if (at < length && text[at] == '\r') ++at;
-    if (at < length && text[at] == '\n' && (at == end || text[end] == '\r')) ++at;
+    if (at < length && text[at] == '\n') ++at;
 
     Span inner;
     if (HeaderInner(line, &inner)) {

@@ -54,8 +54,10 @@ ModelClass TestClass(int32_t id) {
 }
 
 // Every kind gives the Sultan a different count, so a bound taken from the
-// wrong kind shows. The Infernus has no parts but the game's wheels.
+// wrong kind shows. The Infernus has no parts but the game's wheels. The
+// class-2 model reports parts too: only class 1 may carry them.
 int32_t TestVariants(int32_t id, VariantKind kind) {
+  if (id == 522) return 3;
   if (TestClass(id) != 1) return 0;
   if (kind == kVariantWheels) return 17;
   if (id != 560) return 0;
