@@ -175,15 +175,23 @@ void SetDecimal(char* buffer, int32_t value) {
   AppendDecimal(buffer, kUpdaterTextCapacity, &position, value);
 }
 
+// The first word of a value as an integer 0..bound into *out.
+bool ReadFirstWord(const char* value, int32_t bound, int32_t* out) {
+  int32_t n = 0;
+  if (!ReadIntegerToken(value, &n) || n < 0 || n > bound) return false;
+  *out = n;
+  return true;
+}
+
 bool UsableVehicleClass(ModelClass c) { return c != kClassUnusable && c != kClassTrain; }
 
 void Normalize(const ModelQueries& models, UpdaterRecord* r) {
-  // 1. Enabled. An unusable value counts as switched on so that a missing
+  // Enabled. An unusable value counts as switched on so that a missing
   // model below is an essential repair too.
   bool switchedOn = true;
   const UpdaterKey& enabled = r->coreKey[kCoreEnabled];
   int32_t enabledValue = 0;
-  if (enabled.count == 1 && FirstWordInRange(enabled.value, 1) && ReadIntegerToken(enabled.value, &enabledValue)) {
+  if (enabled.count == 1 && ReadFirstWord(enabled.value, 1, &enabledValue)) {
     SetText(r->coreText[kCoreEnabled], enabled.value);
     switchedOn = enabledValue != 0;
   } else {
@@ -191,7 +199,7 @@ void Normalize(const ModelQueries& models, UpdaterRecord* r) {
     SetText(r->coreText[kCoreEnabled], "0");
   }
 
-  // 2., 3. Position and interior.
+  // Position and interior.
   for (int32_t k = kCoreX; k <= kCoreInterior; ++k) {
     const UpdaterKey& key = r->coreKey[k];
     float ignored;
@@ -205,7 +213,7 @@ void Normalize(const ModelQueries& models, UpdaterRecord* r) {
     }
   }
 
-  // 4. Model, written back as its id.
+  // Model, written back as its id.
   const UpdaterKey& model = r->coreKey[kCoreModel];
   char* modelText = r->coreText[kCoreModel];
   modelText[0] = '\0';
@@ -230,17 +238,14 @@ void Normalize(const ModelQueries& models, UpdaterRecord* r) {
     }
   }
 
-  // 5. A car whose essential values needed repair is written switched off.
+  // A car whose essential values needed repair is written switched off.
   if (r->essentialRepair) SetText(r->coreText[kCoreEnabled], "0");
 
-  // 6. Bomb.
+  // Bomb.
   r->bomb = 0;
-  int32_t bomb = 0;
-  if (r->bombKey.count == 1 && FirstWordInRange(r->bombKey.value, 1) && ReadIntegerToken(r->bombKey.value, &bomb)) {
-    r->bomb = bomb;
-  }
+  if (r->bombKey.count == 1) ReadFirstWord(r->bombKey.value, 1, &r->bomb);
 
-  // 7. Neon.
+  // Neon.
   r->neonRed = r->neonGreen = r->neonBlue = r->neonOn = 0;
   NeonValue neon;
   if (r->neonKey.count == 1 && ParseNeonValue(r->neonKey.value, &neon)) {
@@ -250,11 +255,11 @@ void Normalize(const ModelQueries& models, UpdaterRecord* r) {
     r->neonOn = neon.on;
   }
 
-  // 8. Body colours.
+  // Body colours.
   for (int32_t i = 0; i < 4; ++i) r->color[i] = -1;
   if (r->colorKey.count == 1) ParseColorQuad(r->colorKey.value, r->color);
 
-  // 9. Tuning parts, bounded by what the model offers.
+  // Tuning parts, bounded by what the model offers.
   r->tuningValid = 0;
   r->tuningModel = 0;
   Span idText = Trim(Span{modelText, TextLength(modelText)});
@@ -274,13 +279,13 @@ void Normalize(const ModelQueries& models, UpdaterRecord* r) {
         r->tuningMax[k] = bound;
         int32_t value = 0;
         const UpdaterKey& key = r->tuningKey[k];
-        if (bound > 0 && key.count == 1 && FirstWordInRange(key.value, bound)) ReadIntegerToken(key.value, &value);
+        if (bound > 0 && key.count == 1) ReadFirstWord(key.value, bound, &value);
         r->tuningValue[k] = value;
       }
     }
   }
 
-  // 10. Trailers, each on its own.
+  // Trailers, each on its own.
   for (int32_t n = 0; n < kUpdaterTrailerCount; ++n) {
     TrailerRecord& t = r->trailer[n];
     for (int32_t i = 0; i < 4; ++i) t.color[i] = -1;
@@ -307,7 +312,7 @@ void Normalize(const ModelQueries& models, UpdaterRecord* r) {
 
 bool FirstWordInRange(const char* value, int32_t bound) {
   int32_t n = 0;
-  return ReadIntegerToken(value, &n) && n >= 0 && n <= bound;
+  return ReadFirstWord(value, bound, &n);
 }
 
 int32_t TrailerSectionIndex(const char* line) {
