@@ -1,6 +1,6 @@
 #include "tools/backup_names.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

@@ -1,7 +1,7 @@
 #include "tools/renumber_journal.h"
 
 #include "core/log_lines.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

@@ -1,6 +1,6 @@
 #include "tools/renumber_plan.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

@@ -1,6 +1,6 @@
 #include "tools/updater_renames.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

@@ -3,7 +3,7 @@
 #include "config/car_values.h"
 #include "core/ini_values.h"
 #include "core/log_lines.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 

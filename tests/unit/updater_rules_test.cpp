@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/model_text.h"
-#include "core/text.h"
+#include "base/text.h"
 
 namespace zeb {
 namespace {
