@@ -89,10 +89,13 @@ bool RenderCarText(const CarIniContent& content, int32_t localization, char* buf
 // below this.
 constexpr uint32_t kCreatorTextCapacity = 8192;
 
+// The names are looked up into buffers that hold the longest name: the area
+// name into kGameTextCapacity bytes (config/game_text_format.h), model names
+// into kModelCommentCapacity bytes.
 struct CreatorComments {
   const char* areaName;                      // null or empty: none found
   const char* modelName;                     // null or empty: the model hint
-  const char* trailerModelName[kMaxTrailers];
+  const char* trailerModelName[kMaxTrailers];  // same
   int32_t variantCount[kVariantKeys];        // N per variant key, in written order
 };
 
