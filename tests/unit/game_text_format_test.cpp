@@ -196,6 +196,19 @@ TEST(GameText, ReadsOnlyWhatItNeeds) {
     // of 5000 entries, data header, text.
     EXPECT_LE(reads.log.size(), 1u + 3u + 1u + 14u + 2u) << key;
   }
+  // The largest key table the format allows: 131072 entries, 17 probes at most.
+  std::vector<std::pair<std::string, std::string>> most;
+  for (int i = 0; i < 131072; ++i) most.emplace_back("M" + std::to_string(i), "m");
+  most.back().second = "last one";
+  const TextFile largest = MakeTextFile(most, {"MAIN"});
+  ASSERT_EQ(largest.dataBlock - largest.keyTable, 8u + 1048576u);
+  const std::pair<const char*, const char*> probes[] = {{"M131071", "last one"}, {"M0", "m"}, {"NOPE", "<none>"}};
+  for (const auto& probe : probes) {
+    Reads reads{&largest.bytes, {}};
+    EXPECT_EQ(Find(largest.bytes, probe.first, 128, &reads), probe.second);
+    EXPECT_LE(reads.log.size(), 1u + 1u + 1u + 18u + 2u) << probe.first;
+  }
+
   // A hash that is not in the table: no read of the data block.
   Reads reads{&file.bytes, {}};
   EXPECT_EQ(Find(file.bytes, "MISSING", 128, &reads), "<none>");
