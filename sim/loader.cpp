@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "sim/internal.h"
@@ -132,8 +133,43 @@ std::string ProgramFolder() {
   return folder.substr(0, folder.find_last_of("\\/"));
 }
 
+namespace {
+
+void RemoveWorkRoot();
+
+// <temporary folder>\zeb\<program name>: short whatever the checkout's path,
+// so that a test's paths (a 127-character car file name among them) stay
+// within the system's path limit from any checkout. Emptied when first used
+// (leftovers of an interrupted run) and when the program ends.
+const std::string& WorkRoot() {
+  static std::string root;
+  if (root.empty()) {
+    char temp[MAX_PATH];
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    if (length == 0 || length >= sizeof temp) Fail("cannot read the temporary folder");
+    char program[MAX_PATH];
+    DWORD programLength = GetModuleFileNameA(nullptr, program, sizeof program);
+    if (programLength == 0 || programLength >= sizeof program) Fail("cannot read the program's path");
+    std::string name(program, programLength);
+    name = name.substr(name.find_last_of("\\/") + 1);
+    if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0) name.resize(name.size() - 4);
+    root = std::string(temp, length);
+    if (root.back() != '\\') root += '\\';
+    root += "zeb\\" + name;
+    RemoveTree(root);
+    atexit(RemoveWorkRoot);
+  }
+  return root;
+}
+
+void RemoveWorkRoot() { RemoveTree(WorkRoot()); }
+
+}  // namespace
+
+std::string WorkFolder() { return WorkRoot(); }
+
 std::string PrepareModuleFolder(const std::string& relative) {
-  std::string folder = ProgramFolder() + "\\work\\" + relative;
+  std::string folder = WorkRoot() + "\\" + relative;
   for (char& c : folder) {
     if (c == '/') c = '\\';
   }

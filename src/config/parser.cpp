@@ -134,6 +134,12 @@ AddOutcome AddConfigFromFile(const char* name, bool showMessages, bool rescan) {
   }
   char path[kPathCapacity];
   if (!MakeCarFilePath(path, name)) return AddOutcome::NotTaken;
+  // Beyond the limit every key would read as missing (a game installed deep
+  // in a folder tree): say why instead, and leave the file out.
+  if (TextLength(path) > sys::kAnsiPathLimit) {
+    LogFileError("CONFIG_PATH_TOO_LONG", name, "path_over_system_limit");
+    return AddOutcome::Rejected;
+  }
   if (!HasFreeSlot()) {
     ReportSlotLimit();
     return AddOutcome::NotTaken;

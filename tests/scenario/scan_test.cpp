@@ -494,6 +494,42 @@ TEST_F(ScanTest, BadInputIsReportedAndNothingCrashes) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
 }
 
+// A game installed deep in a folder tree: a car file whose full path is past
+// what the system's file functions take says so once, and is not read as a
+// car whose keys are all missing. A path at the limit still loads.
+TEST_F(ScanTest, CarFileBeyondTheSystemPathLimitIsReportedOnce) {
+  constexpr size_t kLimit = 259;
+  std::string deep = TestFolder();
+  const size_t rootLength = sim::WorkFolder().size() + 1;
+  while (rootLength + deep.size() < 190) deep += "\\deep_folder";
+  folder_ = sim::PrepareModuleFolder(deep);
+  cars_ = folder_ + "\\parked_cars";
+  ASSERT_TRUE(CreateDirectoryA(cars_.c_str(), nullptr));
+  scanfiles::WriteFile(folder_ + "\\zeb.ini", scanfiles::Settings());
+  log_.SetPath(folder_ + "\\zeb.log");
+  const size_t room = kLimit - (cars_.size() + 1);
+  const std::string atLimit = std::string(room - 4, 'a') + ".ini";
+  const std::string overLimit = std::string(room - 3, 'b') + ".ini";
+  ASSERT_EQ(cars_.size() + 1 + atLimit.size(), kLimit);
+  Put(atLimit, Car("411"));
+  // Written through the wide function: the ANSI one refuses the path too.
+  std::wstring wide(cars_.begin(), cars_.end());
+  wide = L"\\\\?\\" + wide + L"\\" + std::wstring(overLimit.begin(), overLimit.end());
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string text = Car("411");
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+
+  std::vector<std::string> lines = LoadAndScan();
+  EXPECT_EQ(LinesWithCode(LinesOfFile(lines, atLimit), "CONFIG_ADDED").size(), 1u) << Joined(lines);
+  EXPECT_EQ(LinesOfFile(lines, overLimit),
+            std::vector<std::string>{"[ZEB] CONFIG_PATH_TOO_LONG file=" + overLimit + " reason=path_over_system_limit"})
+      << Joined(lines);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
+}
+
 TEST_F(ScanTest, FolderDeletedWhileTheGameRuns) {
   Put("a.ini", Car("411"));
   Put("b.ini", "[SPAWN]\r\nEnabled=0\r\n");
