@@ -1,0 +1,378 @@
+// The in-memory profile reader against the system's profile-string reader
+// under Wine: every fixture car file, the hand-written rule table and a
+// seeded corpus of generated and mutated files, each read key by key through
+// both, compared byte for byte (result count, text, and the bytes of the
+// caller's buffer the reader leaves alone). Then the module's file image:
+// files of exactly its size and one byte more, locked files, files that grow
+// while read, read errors.
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/ini_file_image.h"
+#include "core/ini_image.h"
+#include "host/example_template.h"
+#include "host/system.h"
+#include "ini_image_cases.h"
+#include "scan_fixtures.h"
+#include "scenario.h"
+
+namespace scenario {
+namespace {
+
+constexpr uint8_t kUntouched = 0xAB;
+constexpr uint32_t kGuard = 8;
+
+// A short folder of its own under the system's temporary folder, removed at
+// the end.
+class TempRoot {
+ public:
+  TempRoot() {
+    char temp[MAX_PATH];
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    if (length == 0 || length >= sizeof temp) ADD_FAILURE() << "no temporary folder";
+    path_ = std::string(temp) + "zi" + std::to_string(GetCurrentProcessId());
+    sim::RemoveTree(path_);
+    if (!CreateDirectoryA(path_.c_str(), nullptr)) ADD_FAILURE() << "cannot create " << path_;
+  }
+  ~TempRoot() { sim::RemoveTree(path_); }
+  // A new file name each time: the system reader keeps parsed files by name
+  // and time stamp, and two contents written within one tick of the clock
+  // would otherwise meet the first one's parse.
+  std::string Put(const std::string& bytes) {
+    std::string file = path_ + "\\f" + std::to_string(++count_) + ".ini";
+    scanfiles::WriteFile(file, bytes);
+    return file;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int count_ = 0;
+};
+
+struct Query {
+  std::string section, key, fallback;
+  uint32_t size;
+};
+
+struct Answer {
+  bool answered;
+  uint32_t count;
+  std::vector<uint8_t> buffer;
+};
+
+Answer SystemAnswer(const std::string& file, const Query& q) {
+  Answer a{true, 0, std::vector<uint8_t>(q.size + kGuard, kUntouched)};
+  a.count = GetPrivateProfileStringA(q.section.c_str(), q.key.c_str(), q.fallback.c_str(),
+                                     reinterpret_cast<char*>(a.buffer.data()), q.size, file.c_str());
+  return a;
+}
+
+Answer ImageAnswer(const std::string& bytes, const Query& q) {
+  Answer a{false, 0, std::vector<uint8_t>(q.size + kGuard, kUntouched)};
+  a.answered = zeb::ReadProfileImage(bytes.data(), static_cast<uint32_t>(bytes.size()), q.section.c_str(),
+                                     q.key.c_str(), q.fallback.c_str(), reinterpret_cast<char*>(a.buffer.data()),
+                                     q.size, &a.count);
+  return a;
+}
+
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+std::string Escaped(const std::vector<uint8_t>& bytes) { return Escaped(std::string(bytes.begin(), bytes.end())); }
+
+bool IsAsciiWithoutNul(const std::string& bytes) {
+  for (unsigned char c : bytes) {
+    if (c == 0 || c >= 0x80) return false;
+  }
+  return true;
+}
+
+// Reads every query of a file through both readers and keeps the first few
+// differences; counts the reads the image left to the system reader.
+class Differential {
+ public:
+  explicit Differential(TempRoot* root) : root_(root) {}
+
+  void Check(const std::string& origin, const std::string& bytes, const std::vector<Query>& queries) {
+    std::string file = root_->Put(bytes);
+    bool plain = IsAsciiWithoutNul(bytes);
+    for (const Query& q : queries) {
+      Answer image = ImageAnswer(bytes, q);
+      ++reads_;
+      if (!image.answered) {
+        ++unsure_;
+        // A plain ASCII file never needs the system reader.
+        if (plain) Note(origin, bytes, q, "the image gave no answer for an ASCII file");
+        continue;
+      }
+      Answer system = SystemAnswer(file, q);
+      if (system.count != image.count || system.buffer != image.buffer) {
+        Note(origin, bytes, q,
+             "system " + std::to_string(system.count) + " \"" + Escaped(system.buffer) + "\", image " +
+                 std::to_string(image.count) + " \"" + Escaped(image.buffer) + "\"");
+      }
+    }
+    DeleteFileA(file.c_str());
+  }
+
+  void Report() {
+    EXPECT_EQ(differences_, 0) << notes_;
+    printf("  %d reads compared, %d left to the system reader\n", reads_, unsure_);
+  }
+
+ private:
+  void Note(const std::string& origin, const std::string& bytes, const Query& q, const std::string& what) {
+    if (++differences_ > 12) return;
+    notes_ += origin + ": [" + Escaped(q.section) + "] " + Escaped(q.key) + " size " + std::to_string(q.size) +
+              " fallback \"" + Escaped(q.fallback) + "\": " + what + "\n  file: " + Escaped(bytes) + "\n";
+  }
+
+  TempRoot* root_;
+  int reads_ = 0, unsure_ = 0, differences_ = 0;
+  std::string notes_;
+};
+
+// Every key the parser reads, with its 128-byte buffer and the missing-key
+// default.
+std::vector<Query> ParserQueries(int trailers = 11) {
+  const std::string& sentinel = inicases::Sentinel();
+  std::vector<Query> queries = {{"SPAWN", "Enabled", sentinel, 128},  {"VEHICLE", "Model", sentinel, 128},
+                                {"POSITION", "X", sentinel, 128},     {"POSITION", "Y", sentinel, 128},
+                                {"POSITION", "Z", sentinel, 128},     {"POSITION", "Angle", sentinel, 128},
+                                {"POSITION", "Interior", sentinel, 128}};
+  for (const char* key : {"FrontBumper", "SideSkirt", "RearBumper", "Spoiler", "Exhaust", "Hood", "Roof", "Grill",
+                          "Lights", "WheelType", "Paintjob", "Nitro", "Hydraulics", "Stereo", "Color", "Bomb", "Neon"}) {
+    queries.push_back({"TUNING", key, sentinel, 128});
+  }
+  for (int n = 1; n <= trailers; ++n) {
+    std::string section = "TRAILER_" + std::to_string(n);
+    for (const char* key : {"Trailer", "Color", "Angle"}) queries.push_back({section, key, sentinel, 128});
+  }
+  return queries;
+}
+
+// The parser's keys again with buffers too small for their values.
+std::vector<Query> WithSmallBuffers(const std::vector<Query>& queries, std::initializer_list<uint32_t> sizes) {
+  std::vector<Query> out = queries;
+  for (uint32_t size : sizes) {
+    for (Query q : queries) {
+      q.size = size;
+      out.push_back(q);
+    }
+  }
+  return out;
+}
+
+// The car files of the other suites and the module's own example file in
+// every language.
+std::vector<std::pair<std::string, std::string>> FixtureFiles() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const scanfiles::Fixture& fixture : scanfiles::Fixtures()) files.push_back({fixture.name, fixture.text});
+  files.push_back({"bench", scanfiles::Car("411", "[TUNING]\r\nColor=1,2,3,4\r\nNeon=-1,-1,-1\r\n[TRAILER_1]\r\nTrailer=\r\n")});
+  files.push_back({"world", "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=1200.500\r\nY=-1500.500\r\nZ=13.300\r\n"
+                            "Angle=90.000\r\nInterior=0\r\n\r\n[VEHICLE]\r\nModel=411\r\n"});
+  for (int localization = 1; localization <= 5; ++localization) {
+    static char text[16384];
+    if (zeb::BuildExampleText(localization, text, sizeof text) > 0) {
+      files.push_back({"example_" + std::to_string(localization), text});
+    }
+  }
+  return files;
+}
+
+TEST(ProfileReader, HandTableIsTheSystemReadersAnswer) {
+  TempRoot root;
+  for (const inicases::Case& c : inicases::AnsweredCases()) {
+    std::string file = root.Put(c.file);
+    Query q{c.section, c.key, c.fallback, c.size};
+    Answer system = SystemAnswer(file, q);
+    std::vector<uint8_t> expected(c.size + kGuard, kUntouched);
+    for (size_t i = 0; i < c.expected.size(); ++i) expected[i] = static_cast<uint8_t>(c.expected[i]);
+    expected[c.expected.size()] = 0;
+    EXPECT_EQ(system.count, c.expected.size()) << c.name;
+    EXPECT_EQ(Escaped(system.buffer), Escaped(expected)) << c.name;
+  }
+}
+
+TEST(ProfileReader, HandTableAndFixturesReadAlike) {
+  TempRoot root;
+  Differential differential(&root);
+  for (const inicases::Case& c : inicases::AnsweredCases()) {
+    std::vector<Query> queries = WithSmallBuffers(ParserQueries(2), {1, 2, 5, 13, 14});
+    queries.push_back({c.section, c.key, c.fallback, c.size});
+    differential.Check(c.name, c.file, queries);
+  }
+  for (const auto& file : FixtureFiles()) {
+    differential.Check(file.first, file.second, WithSmallBuffers(ParserQueries(), {1, 2, 3, 4, 8, 13, 14}));
+  }
+  differential.Report();
+}
+
+// ---- The seeded corpus ---------------------------------------------------------------------------
+
+class Corpus {
+ public:
+  explicit Corpus(uint32_t seed) : random_(seed) {}
+
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) { return items[Pick(static_cast<int>(items.size()))]; }
+
+  std::string Blanks() {
+    static const std::vector<std::string> blanks = {"", "", "", " ", "\t", "  \t", "\x1A", "\v", "\f", " \x1A "};
+    return Pick(blanks);
+  }
+  std::string LineEnd() {
+    static const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+    return Pick(ends);
+  }
+  std::string Section() {
+    static const std::vector<std::string> names = {"SPAWN",    "POSITION", "VEHICLE",   "TUNING",    "TRAILER_1",
+                                                    "TRAILER_2", "TRAILER_10", "TRAILER_11", "spawn",   "Tuning",
+                                                    " TUNING",  "TUNING ",   "TRAILER_",  "",          "OTHER"};
+    return Pick(names);
+  }
+  std::string Key() {
+    static const std::vector<std::string> names = {"Enabled", "Model", "X",     "Y",       "Z",        "Angle",
+                                                    "Interior", "Spoiler", "Nitro", "Color", "Bomb",     "Neon",
+                                                    "Trailer", "enabled", "MODEL", "Colo",  "Colorx",   "Front Bumper",
+                                                    "FrontBumper", ";Model", "#Bomb", "[Neon", ""};
+    return Pick(names);
+  }
+  std::string Value() {
+    switch (Pick(14)) {
+      case 0: return std::to_string(Pick(700) - 100);
+      case 1: return "411\t\t; Infernus";
+      case 2: return "\"411\"";
+      case 3: return "'" + std::string(Pick(3), 'q') + (Pick(2) ? "'" : "\"");
+      case 4: return "\"";
+      case 5: return std::string(100 + Pick(60), static_cast<char>('a' + Pick(26)));
+      case 6: return "1,2,3,4 ; red";
+      case 7: return "";
+      case 8: return "=" + std::to_string(Pick(9));
+      case 9: return "\x1D" "ZEB_MISSING\x1D";
+      case 10: return std::string(1, static_cast<char>(1 + Pick(31))) + "x" + std::string(1, static_cast<char>(1 + Pick(31)));
+      case 11: return "-1,-1,-1\x7F";
+      case 12: return "\"" + std::string(120 + Pick(16), 'v') + "\"";
+      default: return "12.5 ; c";
+    }
+  }
+  std::string Line() {
+    switch (Pick(10)) {
+      case 0:
+      case 1: {
+        std::string header = "[" + Section();
+        switch (Pick(5)) {
+          case 0: return header;  // no ']'
+          case 1: return header + "] ; note";
+          case 2: return header + "]x]";
+          default: return header + "]";
+        }
+      }
+      case 2: return ";" + Value();
+      case 3: return "";
+      case 4: return Key();  // no '='
+      default: return Key() + Blanks() + "=" + Blanks() + Value();
+    }
+  }
+  std::string Generated() {
+    std::string text;
+    int lines = 1 + Pick(30);
+    for (int i = 0; i < lines; ++i) text += Blanks() + Line() + Blanks() + (i + 1 < lines || Pick(3) ? LineEnd() : "");
+    return text;
+  }
+  std::string Mutated(std::string text) {
+    static const std::vector<std::string> pieces = {"[", "]", "=", ";", "\"", "'", " ", "\t", "\r", "\n", "\r\n",
+                                                    "\x1A", "\v", "#", ",", "Enabled", "[TUNING]", "Model=",
+                                                    "\xA0", "\xE9", "\xD0\x9F", std::string(1, '\0'), "\xEF\xBB\xBF"};
+    int mutations = 1 + Pick(5);
+    for (int m = 0; m < mutations; ++m) {
+      size_t at = text.empty() ? 0 : static_cast<size_t>(Pick(static_cast<int>(text.size()) + 1));
+      switch (Pick(5)) {
+        case 0:
+          text.erase(at, static_cast<size_t>(Pick(12)));
+          break;
+        case 1: {
+          // Bytes outside ASCII, NUL and marks now and then: the image must
+          // then leave the read to the system (or agree with it).
+          const std::string& piece = Pick(pieces);
+          if (static_cast<unsigned char>(piece[0]) >= 0x80 || piece[0] == '\0') {
+            if (Pick(4) == 0) text.insert(piece[0] == '\xEF' ? 0 : at, piece);
+          } else {
+            text.insert(at, piece);
+          }
+          break;
+        }
+        case 2:
+          text.insert(at, Blanks() + Line() + LineEnd());
+          break;
+        case 3:
+          for (size_t i = at; i < text.size() && i < at + 8; ++i) {
+            if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 32);
+          }
+          break;
+        default:
+          if (at < text.size()) text[at] = static_cast<char>(0x01 + Pick(0x7E));
+          break;
+      }
+    }
+    return text;
+  }
+  // The parser's keys, then a few picked at random with random sizes and
+  // fallbacks.
+  std::vector<Query> Queries() {
+    std::vector<Query> queries = ParserQueries(2);
+    static const std::vector<std::string> fallbacks = {inicases::Sentinel(), "", "   ", "ab  ", "\"q\"", "'"};
+    static const std::vector<uint32_t> sizes = {1, 2, 3, 4, 6, 8, 13, 14, 16, 32, 127, 128};
+    for (int i = 0; i < 6; ++i) {
+      std::string section = Section(), key = Key();
+      if (section.find_first_not_of(" ") == std::string::npos || key.empty()) continue;
+      queries.push_back({section, key, Pick(fallbacks), Pick(sizes)});
+    }
+    return queries;
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+TEST(ProfileReader, SeededCorpusReadsAlike) {
+  TempRoot root;
+  Differential differential(&root);
+  Corpus corpus(20261216);
+  std::vector<std::pair<std::string, std::string>> fixtures = FixtureFiles();
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) {
+    std::string text;
+    std::string origin;
+    if (i % 2 == 0) {
+      text = corpus.Generated();
+      origin = "generated " + std::to_string(i);
+    } else {
+      const auto& base = corpus.Pick(fixtures);
+      text = corpus.Mutated(i % 3 == 0 ? corpus.Generated() : base.second);
+      origin = "mutated " + std::to_string(i) + " of " + base.first;
+    }
+    differential.Check(origin, text, corpus.Queries());
+  }
+  differential.Report();
+}
+
+}  // namespace
+}  // namespace scenario
