@@ -374,5 +374,168 @@ TEST(ProfileReader, SeededCorpusReadsAlike) {
   differential.Report();
 }
 
+// ---- The module's file image -------------------------------------------------------------------
+
+zeb::SystemFunctions gRealSystem;
+std::string gGrowingPath;
+std::string gGrowth;
+int gReadCalls = 0;
+
+// The first read of the file is followed by an append from another program.
+int32_t ZEB_WINAPI GrowingRead(zeb::SysHandle file, void* buffer, uint32_t size, uint32_t* read, void* overlapped) {
+  int32_t ok = gRealSystem.ReadFile(file, buffer, size, read, overlapped);
+  if (++gReadCalls == 1) {
+    HANDLE other = CreateFileA(gGrowingPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (other == INVALID_HANDLE_VALUE ||
+        !::WriteFile(other, gGrowth.data(), static_cast<DWORD>(gGrowth.size()), &written, nullptr)) {
+      ADD_FAILURE() << "cannot append to " << gGrowingPath;
+    }
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  }
+  return ok;
+}
+
+int32_t ZEB_WINAPI FailingRead(zeb::SysHandle, void*, uint32_t, uint32_t* read, void*) {
+  *read = 0;
+  SetLastError(ERROR_READ_FAULT);
+  return 0;
+}
+
+class FileImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool bound = zeb::BindSystemFunctions();
+    ASSERT_TRUE(bound);
+    gRealSystem = zeb::gSystem;
+    gReadCalls = 0;
+  }
+  void TearDown() override {
+    zeb::gSystem = gRealSystem;
+    zeb::DropIniFileImage();
+  }
+
+  // Every parser key of the file answered from its image, as the system
+  // reader answers it now.
+  void ExpectImageReadsLikeTheSystem(const std::string& path) {
+    for (const Query& q : WithSmallBuffers(ParserQueries(2), {2, 13})) {
+      Answer system = SystemAnswer(path, q);
+      std::vector<uint8_t> buffer(q.size + kGuard, kUntouched);
+      ASSERT_TRUE(zeb::ReadIniFileImage(path.c_str(), q.section.c_str(), q.key.c_str(), q.fallback.c_str(),
+                                        reinterpret_cast<char*>(buffer.data()), q.size))
+          << q.section << " " << q.key;
+      EXPECT_EQ(Escaped(buffer), Escaped(system.buffer)) << q.section << " " << q.key << " size " << q.size;
+    }
+  }
+
+  TempRoot root_;
+};
+
+std::string PaddedTo(const std::string& head, const std::string& tail, size_t size) {
+  return head + std::string(size - head.size() - tail.size(), 'p') + tail;
+}
+
+TEST_F(FileImage, HoldsFilesUpToItsSizeAndLeavesLargerOnesToTheSystem) {
+  // The last key sits in the image's last bytes.
+  const std::string head = scanfiles::Car("411", "[TUNING]\r\n;");
+  const std::string tail = "\r\nNeon=1,2,3";
+  std::string exact = root_.Put(PaddedTo(head, tail, zeb::kIniImageCapacity));
+  ASSERT_TRUE(zeb::LoadIniFileImage(exact.c_str()));
+  ExpectImageReadsLikeTheSystem(exact);
+
+  std::string over = root_.Put(PaddedTo(head, tail, zeb::kIniImageCapacity + 1));
+  EXPECT_FALSE(zeb::LoadIniFileImage(over.c_str()));
+  char out[128];
+  EXPECT_FALSE(zeb::ReadIniFileImage(over.c_str(), "TUNING", "Neon", "", out, sizeof out));
+  EXPECT_FALSE(zeb::ReadIniFileImage(exact.c_str(), "TUNING", "Neon", "", out, sizeof out))
+      << "the image before is gone";
+}
+
+TEST_F(FileImage, AnswersOnlyForItsOwnPath) {
+  std::string a = root_.Put(scanfiles::Car("411"));
+  std::string b = root_.Put(scanfiles::Car("560"));
+  ASSERT_TRUE(zeb::LoadIniFileImage(a.c_str()));
+  char out[128];
+  EXPECT_FALSE(zeb::ReadIniFileImage(b.c_str(), "VEHICLE", "Model", "", out, sizeof out));
+  ASSERT_TRUE(zeb::ReadIniFileImage(a.c_str(), "VEHICLE", "Model", "", out, sizeof out));
+  EXPECT_STREQ(out, "411");
+  zeb::DropIniFileImage();
+  EXPECT_FALSE(zeb::ReadIniFileImage(a.c_str(), "VEHICLE", "Model", "", out, sizeof out));
+  {
+    zeb::IniFileImageScope scope(b.c_str());
+    EXPECT_TRUE(zeb::HasIniFileImage(b.c_str()));
+  }
+  EXPECT_FALSE(zeb::HasIniFileImage(b.c_str()));
+}
+
+TEST_F(FileImage, FilesItCannotTakeAreLeftToTheSystem) {
+  struct Odd {
+    const char* name;
+    std::string text;
+  };
+  const Odd odd[] = {
+      {"utf8 mark", "\xEF\xBB\xBF" + scanfiles::Car("411")},
+      {"utf16 mark", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12)},
+      {"nul", scanfiles::Car("411") + std::string(1, '\0')},
+  };
+  for (const Odd& file : odd) {
+    std::string path = root_.Put(file.text);
+    EXPECT_FALSE(zeb::LoadIniFileImage(path.c_str())) << file.name;
+  }
+  EXPECT_FALSE(zeb::LoadIniFileImage((root_.path() + "\\absent.ini").c_str()));
+  EXPECT_FALSE(zeb::LoadIniFileImage(root_.path().c_str())) << "a folder";
+  EXPECT_FALSE(zeb::LoadIniFileImage(""));
+  EXPECT_FALSE(zeb::LoadIniFileImage(nullptr));
+
+  // A read error.
+  std::string path = root_.Put(scanfiles::Car("411"));
+  zeb::gSystem.ReadFile = &FailingRead;
+  EXPECT_FALSE(zeb::LoadIniFileImage(path.c_str()));
+  zeb::gSystem.ReadFile = nullptr;
+  EXPECT_FALSE(zeb::LoadIniFileImage(path.c_str())) << "no read function bound";
+}
+
+TEST_F(FileImage, LockedFileIsLeftToTheSystemReader) {
+  std::string path = root_.Put(scanfiles::Car("411"));
+  HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(zeb::LoadIniFileImage(path.c_str()));
+  CloseHandle(lock);
+  ASSERT_TRUE(zeb::LoadIniFileImage(path.c_str()));
+  ExpectImageReadsLikeTheSystem(path);
+}
+
+TEST_F(FileImage, FileThatGrowsWhileReadIsTakenWhole) {
+  gGrowingPath = root_.Put(scanfiles::Car("411", "[TUNING]\r\nNitro=1\r\n"));
+  gGrowth = "Neon=1,2,3\r\n[TRAILER_1]\r\nTrailer=435\r\n";
+  zeb::gSystem.ReadFile = &GrowingRead;
+  ASSERT_TRUE(zeb::LoadIniFileImage(gGrowingPath.c_str()));
+  EXPECT_GE(gReadCalls, 2);
+  zeb::gSystem.ReadFile = gRealSystem.ReadFile;
+  ExpectImageReadsLikeTheSystem(gGrowingPath);
+  char out[128];
+  ASSERT_TRUE(zeb::ReadIniFileImage(gGrowingPath.c_str(), "TRAILER_1", "Trailer", "", out, sizeof out));
+  EXPECT_STREQ(out, "435");
+
+  // Growing past the image's size while read: the system reader takes it.
+  gReadCalls = 0;
+  gGrowingPath = root_.Put(scanfiles::Car("411"));
+  gGrowth = ";" + std::string(zeb::kIniImageCapacity, 'g');
+  zeb::gSystem.ReadFile = &GrowingRead;
+  EXPECT_FALSE(zeb::LoadIniFileImage(gGrowingPath.c_str()));
+}
+
+TEST_F(FileImage, KeyItCannotAnswerHandsTheRestOfTheFileToTheSystem) {
+  std::string path = root_.Put(scanfiles::Car("411", "[TUNING]\r\nNitro=1\t; \xE6\xB0\xAE\r\nNeon=1,2,3\r\n"));
+  ASSERT_TRUE(zeb::LoadIniFileImage(path.c_str()));
+  char out[128];
+  ASSERT_TRUE(zeb::ReadIniFileImage(path.c_str(), "SPAWN", "Enabled", "", out, sizeof out));
+  EXPECT_STREQ(out, "1");
+  EXPECT_FALSE(zeb::ReadIniFileImage(path.c_str(), "TUNING", "Nitro", "", out, sizeof out));
+  EXPECT_FALSE(zeb::HasIniFileImage(path.c_str()));
+  EXPECT_FALSE(zeb::ReadIniFileImage(path.c_str(), "TUNING", "Neon", "", out, sizeof out));
+}
+
 }  // namespace
 }  // namespace scenario
