@@ -157,7 +157,8 @@ std::vector<Query> ParserQueries(int trailers = 11) {
                                 {"POSITION", "Z", sentinel, 128},     {"POSITION", "Angle", sentinel, 128},
                                 {"POSITION", "Interior", sentinel, 128}};
   for (const char* key : {"FrontBumper", "SideSkirt", "RearBumper", "Spoiler", "Exhaust", "Hood", "Roof", "Grill",
-                          "Lights", "WheelType", "Paintjob", "Nitro", "Hydraulics", "Stereo", "Color", "Bomb", "Neon"}) {
+                          "Lights", "WheelType", "Paintjob", "Nitro", "Hydraulics", "Stereo", "Color", "Bomb",
+                          "Neon"}) {
     queries.push_back({"TUNING", key, sentinel, 128});
   }
   for (int n = 1; n <= trailers; ++n) {
@@ -184,7 +185,8 @@ std::vector<Query> WithSmallBuffers(const std::vector<Query>& queries, std::init
 std::vector<std::pair<std::string, std::string>> FixtureFiles() {
   std::vector<std::pair<std::string, std::string>> files;
   for (const scanfiles::Fixture& fixture : scanfiles::Fixtures()) files.push_back({fixture.name, fixture.text});
-  files.push_back({"bench", scanfiles::Car("411", "[TUNING]\r\nColor=1,2,3,4\r\nNeon=-1,-1,-1\r\n[TRAILER_1]\r\nTrailer=\r\n")});
+  files.push_back(
+      {"bench", scanfiles::Car("411", "[TUNING]\r\nColor=1,2,3,4\r\nNeon=-1,-1,-1\r\n[TRAILER_1]\r\nTrailer=\r\n")});
   files.push_back({"world", "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=1200.500\r\nY=-1500.500\r\nZ=13.300\r\n"
                             "Angle=90.000\r\nInterior=0\r\n\r\n[VEHICLE]\r\nModel=411\r\n"});
   for (int localization = 1; localization <= 5; ++localization) {
@@ -255,19 +257,33 @@ class Corpus {
                                                     "FrontBumper", ";Model", "#Bomb", "[Neon", ""};
     return Pick(names);
   }
+  // Joins pieces made in the order written (a braced list is evaluated in
+  // order, operands of + are not), so that the seed alone fixes the corpus.
+  static std::string Sequence(std::initializer_list<std::string> pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) text += piece;
+    return text;
+  }
+  std::string Control() { return std::string(1, static_cast<char>(1 + Pick(31))); }
   std::string Value() {
     switch (Pick(14)) {
       case 0: return std::to_string(Pick(700) - 100);
       case 1: return "411\t\t; Infernus";
       case 2: return "\"411\"";
-      case 3: return "'" + std::string(Pick(3), 'q') + (Pick(2) ? "'" : "\"");
+      case 3: {
+        std::string text = "'" + std::string(Pick(3), 'q');
+        return text + (Pick(2) ? "'" : "\"");
+      }
       case 4: return "\"";
       case 5: return std::string(100 + Pick(60), static_cast<char>('a' + Pick(26)));
       case 6: return "1,2,3,4 ; red";
       case 7: return "";
       case 8: return "=" + std::to_string(Pick(9));
       case 9: return "\x1D" "ZEB_MISSING\x1D";
-      case 10: return std::string(1, static_cast<char>(1 + Pick(31))) + "x" + std::string(1, static_cast<char>(1 + Pick(31)));
+      case 10: {
+        std::string text = Control() + "x";
+        return text + Control();
+      }
       case 11: return "-1,-1,-1\x7F";
       case 12: return "\"" + std::string(120 + Pick(16), 'v') + "\"";
       default: return "12.5 ; c";
@@ -288,13 +304,18 @@ class Corpus {
       case 2: return ";" + Value();
       case 3: return "";
       case 4: return Key();  // no '='
-      default: return Key() + Blanks() + "=" + Blanks() + Value();
+      default: return Sequence({Key(), Blanks(), "=", Blanks(), Value()});
     }
   }
   std::string Generated() {
     std::string text;
     int lines = 1 + Pick(30);
-    for (int i = 0; i < lines; ++i) text += Blanks() + Line() + Blanks() + (i + 1 < lines || Pick(3) ? LineEnd() : "");
+    for (int i = 0; i < lines; ++i) {
+      text += Blanks();
+      text += Line();
+      text += Blanks();
+      if (i + 1 < lines || Pick(3)) text += LineEnd();
+    }
     return text;
   }
   std::string Mutated(std::string text) {
@@ -320,7 +341,7 @@ class Corpus {
           break;
         }
         case 2:
-          text.insert(at, Blanks() + Line() + LineEnd());
+          text.insert(at, Sequence({Blanks(), Line(), LineEnd()}));
           break;
         case 3:
           for (size_t i = at; i < text.size() && i < at + 8; ++i) {
