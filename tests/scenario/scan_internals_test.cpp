@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "host/module.h"
 #include "host/system.h"
+#include "ini_corpus.h"
 #include "ini_image_cases.h"
 #include "scan_fixtures.h"
 #include "scan_support.h"
@@ -790,8 +791,8 @@ struct ScanPicture {
 };
 
 TEST_F(SlotTableTest, ScanAndReloadAreTheSameWithTheFileImage) {
-  // Every fixture car file, the rule table's files, and variants of the
-  // fixtures in other letter cases, line ends and blanks.
+  // Every fixture car file of the scan suite, the rule table's files, and
+  // variants of the fixtures in other letter cases, line ends and blanks.
   std::map<std::string, std::string> files;
   for (const scanfiles::Fixture& fixture : scanfiles::Fixtures()) {
     std::string text = fixture.text;
@@ -808,6 +809,15 @@ TEST_F(SlotTableTest, ScanAndReloadAreTheSameWithTheFileImage) {
   }
   for (const inicases::Case& c : inicases::AnsweredCases()) files[std::string("rule_") + c.name + ".ini"] = c.file;
   for (const inicases::UnsureCase& c : inicases::UnsureCases()) files[std::string("odd_") + c.name + ".ini"] = c.file;
+  // The module's example file in every language, and a seeded corpus of
+  // mutated car files and generated ones.
+  std::vector<std::pair<std::string, std::string>> fixtures = inicorpus::FixtureFiles();
+  for (const auto& fixture : fixtures) files[fixture.first + "_fixture.ini"] = fixture.second;
+  inicorpus::Corpus corpus(1216);
+  for (int i = 0; i < 200; ++i) {
+    std::string text = i % 4 == 0 ? corpus.Generated() : corpus.Mutated(corpus.Pick(fixtures).second);
+    files["corpus_" + std::to_string(i) + ".ini"] = text;
+  }
   // Outside ASCII where it cannot matter, and where it can.
   files["utf8_comments.ini"] = "; \xD0\x9F\xD1\x80\xD0\xB8\r\n" + Car("411", "[TUNING]\r\nNeon=1,2,3\r\n");
   files["utf8_inline.ini"] = Car("411", "[TUNING]\r\nNitro=1\t; \xE6\xB0\xAE\r\nNeon=1,2,3\r\nBomb=1\r\n");
