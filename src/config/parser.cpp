@@ -4,6 +4,7 @@
 #include "config/car_values.h"
 #include "config/models.h"
 #include "core/ini.h"
+#include "core/ini_file_image.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "game/system.h"
@@ -145,6 +146,8 @@ AddOutcome AddConfigFromFile(const char* name, bool showMessages, bool rescan) {
     return AddOutcome::NotTaken;
   }
 
+  // Every key below is answered from one read of the file.
+  IniFileImageScope image(path);
   int32_t enabled = 0;
   if (!ReadIniInt(path, name, kSpawnSection, "Enabled", 1, &enabled)) {
     // The reader gives "missing" for every key of a file it cannot open
@@ -201,6 +204,7 @@ void ReloadConfigSlot(ConfigSlot* slot, bool showMessages) {
     LogEvent("CONFIG_RECOVERED", file, kAbsent, kAbsent, kAbsent);
   }
 
+  IniFileImageScope image(path);
   int32_t enabled = 0;
   ReadIniInt(path, file, kSpawnSection, "Enabled", 1, &enabled);
   char raw[kIniReadCapacity];
