@@ -134,7 +134,14 @@ void UpdateSpawnedSlot(ConfigSlot* slot, const TickContext& context, float squar
     DestroyedRelease(slot);
     return;
   }
-  if (IsSlotFar(slot->config, context, squaredDistance)) Despawn(slot);
+  if (!IsSlotFar(slot->config, context, squaredDistance)) return;
+  // Moved away from its place and still beside the player: released as a
+  // used car is, not deleted in sight.
+  if (IsNearPlayer(vehicle, context)) {
+    ReleaseToGame(slot, "CAR_USED_RELEASE_FAR", "CONFIG_REMOVED_AFTER_USED_RELEASE");
+  } else {
+    Despawn(slot);
+  }
 }
 
 // Entered and LeftNear.
