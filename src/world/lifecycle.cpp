@@ -104,8 +104,10 @@ void UpdateWaitingSlot(ConfigSlot* slot, const TickContext& context, float squar
   }
   if (!SpawnGatesPass(config, context, squaredDistance)) return;
   if (runtime.reloadArmed) {
-    ReloadConfigSlot(slot, true);
+    // Cleared first: a file that cannot be opened now arms the reload again,
+    // so that it is tried at the next tick.
     runtime.reloadArmed = 0;
+    ReloadConfigSlot(slot, true);
   }
   if (runtime.spawnEnabled == 0) return;
   if (!SpawnGatesPass(config, context, SlotSquaredDistance(config, context))) return;
