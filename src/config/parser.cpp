@@ -199,6 +199,18 @@ void ReloadConfigSlot(ConfigSlot* slot, bool showMessages) {
     LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(error));
     return;
   }
+  // Held open by another program without read sharing, the file would read
+  // as every key missing and the car would be given up for the whole visit:
+  // nothing is read now, and the slot asks to be read again.
+  if (!CanOpenForReading(path)) {
+    slot->runtime.spawnEnabled = 0;
+    slot->runtime.modelsRequested = 0;
+    slot->runtime.reloadArmed = 1;
+    if (slot->lastFileError == kReadErrorCannotOpen) return;
+    slot->lastFileError = kReadErrorCannotOpen;
+    LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(kReadErrorCannotOpen));
+    return;
+  }
   if (slot->lastFileError != 0) {
     slot->lastFileError = 0;
     LogEvent("CONFIG_RECOVERED", file, kAbsent, kAbsent, kAbsent);

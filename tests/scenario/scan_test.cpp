@@ -311,9 +311,10 @@ TEST_F(ScanTest, BadInputIsReportedAndNothingCrashes) {
   EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "a.b.c.ini"), "CONFIG_ADDED").size(), 1u);
   EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "caf\xE9.ini"), "CONFIG_ADDED").size(), 1u);
   // A name the system cannot give in the ANSI code page cannot be opened by
-  // it: reported, as every key reads as missing.
+  // it: reported by its name, never read.
   const std::string ansi = AnsiName(cyrillic.c_str());
-  EXPECT_EQ(LinesOfFile(lines, ansi), std::vector<std::string>{"[ZEB] INI_FALLBACK file=" + ansi + missingEnabled});
+  EXPECT_EQ(LinesOfFile(lines, ansi), std::vector<std::string>{"[ZEB] CONFIG_NAME_UNREADABLE file=" + ansi +
+                                                               " reason=name_not_in_ansi_code_page"});
   EXPECT_EQ(LinesWithCode(LinesOfFile(lines, name127), "CONFIG_ADDED").size(), 1u);
   EXPECT_EQ(LinesOfFile(lines, name128),
             std::vector<std::string>{"[ZEB] CONFIG_NAME_TOO_LONG file=" + name128 + " reason=name_over_127_characters"});
@@ -360,6 +361,52 @@ TEST_F(ScanTest, CarFileBeyondTheSystemPathLimitIsReportedOnce) {
       << Joined(lines);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
 }
+
+void PutWide(const std::string& folder, const std::wstring& name, const std::string& text) {
+  HANDLE file = CreateFileW((std::wstring(folder.begin(), folder.end()) + L"\\" + name).c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// Characters outside the ANSI code page are listed as '?', so that two
+// files can list under one name, and no function of the code page opens
+// them. Such a name is reported once while it is listed, and never read.
+class NameOutsideTheCodePage : public ScanTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NameOutsideTheCodePage, IsReportedOnceAndNeverRead) {
+  const bool atTheInitialScan = GetParam();
+  const std::wstring names[] = {L"\x0436\x0438\x0433\x0443\x043B\x0438.ini",   // zhiguli
+                                L"\x043C\x043E\x0441\x043A\x0432\x0430.ini"};  // moskva
+  const std::string listed = AnsiName(names[0].c_str());
+  ASSERT_EQ(AnsiName(names[1].c_str()), listed);
+  ASSERT_NE(listed.find('?'), std::string::npos) << listed;
+  const std::vector<std::string> report{"[ZEB] CONFIG_NAME_UNREADABLE file=" + listed +
+                                        " reason=name_not_in_ansi_code_page"};
+  // Two stamps under one listed name.
+  const std::string texts[] = {Car("411"), Car("560", "; another size\r\n")};
+
+  if (atTheInitialScan) {
+    for (int i = 0; i < 2; ++i) PutWide(cars_, names[i], texts[i]);
+    std::vector<std::string> expected = report;
+    for (const std::string& line : ScanEnd(0)) expected.push_back(line);
+    EXPECT_EQ(LoadAndScan(), expected);
+  } else {
+    EXPECT_EQ(LoadAndScan(), ScanEnd(0));
+    for (int i = 0; i < 2; ++i) PutWide(cars_, names[i], texts[i]);
+    EXPECT_EQ(Rescan(), report);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
+  PutWide(cars_, names[0], texts[0] + "; changed\r\n");
+  EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "a change of one of them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, NameOutsideTheCodePage, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "at_the_initial_scan" : "by_a_rescan");
+                         });
 
 TEST_F(ScanTest, FolderDeletedWhileTheGameRuns) {
   Put("a.ini", Car("411"));
