@@ -33,6 +33,7 @@ enum RenumberFailure : int32_t {
 enum RecoveryOutcome : int32_t {
   kRecoveryUndone = 1,    // the run had not finished its first phase: files back under their old names
   kRecoveryFinished = 2,  // the run was in its second phase: files moved on to their new names
+  kRecoveryRowByRow = 3,  // a rollback had failed part-way: the files left over moved back one by one
 };
 enum RecoveryFailure : int32_t {
   kRecoveryNoJournal = 1,  // temporary files, but no journal that matches them
@@ -128,19 +129,21 @@ bool gTempPresent[kRenumberRowLimit];
 
 // Where the run of the journal in gRenumber stopped, when the folder shows it:
 // its temporary files form one of the two patterns and every other row's
-// file stands under the name that pattern says.
+// file stands under the name that pattern says. Any other pattern comes from
+// rollback renames that failed: it is accepted when every row without its
+// temporary file stands under its old or its new name.
 InterruptedPhase MatchJournal(uint32_t* next) {
   const uint32_t count = gRenumber.count;
   for (uint32_t i = 0; i < count; ++i) gTempPresent[i] = ParkedCarsEntryExists(gRenumber.rows[i].tempName);
   InterruptedPhase phase = FindInterruptedPhase(gTempPresent, count, next);
-  if (phase == InterruptedPhase::First) {
-    for (uint32_t i = *next; i < count; ++i) {
-      if (!ParkedCarsEntryExists(gRenumber.rows[i].oldName)) return InterruptedPhase::Unclear;
-    }
-  } else if (phase == InterruptedPhase::Second) {
-    for (uint32_t i = 0; i < *next; ++i) {
-      if (!ParkedCarsEntryExists(gRenumber.rows[i].newName)) return InterruptedPhase::Unclear;
-    }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (gTempPresent[i]) continue;
+    const RenumberEntry& row = gRenumber.rows[i];
+    bool atOld = ParkedCarsEntryExists(row.oldName);
+    bool atNew = ParkedCarsEntryExists(row.newName);
+    if (phase == InterruptedPhase::First && !atOld) return InterruptedPhase::None;
+    if (phase == InterruptedPhase::Second && !atNew) return InterruptedPhase::None;
+    if (phase == InterruptedPhase::Unclear && !atOld && !atNew) return InterruptedPhase::None;
   }
   return phase;
 }
@@ -164,9 +167,7 @@ bool FindMatchingJournal(char* best) {
     uint32_t next = 0;
     if (!ParkedCarsPath(folder, data.fileName) || !ReadJournal(folder)) continue;
     InterruptedPhase phase = MatchJournal(&next);
-    if (phase == InterruptedPhase::First || phase == InterruptedPhase::Second) {
-      CopyText(best, kPathCapacity, data.fileName);
-    }
+    if (phase != InterruptedPhase::None) CopyText(best, kPathCapacity, data.fileName);
   } while (gSystem.FindNextFileA(find, &data));
   gSystem.FindClose(find);
   return best[0] != '\0';
@@ -197,6 +198,15 @@ void RecoverInterruptedRenumber() {
     for (uint32_t i = next; i > 0; --i) {
       const RenumberEntry& row = gRenumber.rows[i - 1];
       if (!RecoveryRename(row.tempName, row.oldName)) all = false;
+    }
+  } else if (phase == InterruptedPhase::Unclear) {
+    // A rollback that did not finish: each file left under its temporary
+    // name goes back to its old name, or to its new one when the old is taken.
+    outcome = kRecoveryRowByRow;
+    for (uint32_t i = count; i > 0; --i) {
+      const RenumberEntry& row = gRenumber.rows[i - 1];
+      if (!gTempPresent[i - 1]) continue;
+      if (!RecoveryRename(row.tempName, row.oldName) && !RecoveryRename(row.tempName, row.newName)) all = false;
     }
   } else {
     // The second phase was under way: every file has its backup and its new
