@@ -32,7 +32,10 @@ const FileFault* Check(const char* function, const std::string& paths) {
   const FileFault* fired = nullptr;
   for (ArmedFault& armed : gFaults) {
     if (armed.fired || armed.fault.function != function || !Contains(paths, armed.fault.pathPart)) continue;
-    if (++armed.seen == armed.fault.nth && !fired) {
+    ++armed.seen;
+    if (armed.fault.nth == 0 && !fired) {
+      fired = &armed.fault;  // every call
+    } else if (armed.seen == armed.fault.nth && !fired) {
       armed.fired = true;
       fired = &armed.fault;
     }

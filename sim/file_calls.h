@@ -21,7 +21,7 @@ enum class FileFaultKind {
 
 struct FileFault {
   std::string function;  // the kernel32 name, e.g. "MoveFileA"
-  uint32_t nth = 1;      // the n-th call (from 1) of that function that matches pathPart
+  uint32_t nth = 1;      // the n-th call (from 1) of that function that matches pathPart; 0: every one
   std::string pathPart;  // only calls whose path (or whose handle's file) contains this; empty: every call
   FileFaultKind kind = FileFaultKind::Fail;
   uint32_t error = 5;    // ERROR_ACCESS_DENIED

@@ -229,7 +229,8 @@ void RunUpdater() {
   LogToolHotkey("UPDATER_HOTKEY", gSettings.updaterHotkey);
   UpdaterCounts counts;
   if (!RunUpdaterPass(false, &counts)) return;
-  if (counts.files == 0) {
+  // A listing that failed is a problem even when it showed no file.
+  if (counts.files == 0 && counts.problems == 0) {
     LogEvent("UPDATER_NO_FILES", 0);
     ShowOutcome(msg::UpdaterNoFiles);
     return;
