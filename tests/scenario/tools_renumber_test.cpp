@@ -111,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "[ZEB] RENUMBER_MAP old=005_Car.ini new=004_Car.ini",
                    "[ZEB] RENUMBER_MAP old=006_Car2.ini new=005_Car2.ini",
                    "[ZEB] RENUMBER_MAP old=001_Zeta.ini new=006_Zeta.ini"}},
+        // Blanks, dots and bytes above 0x7F in the rest.
+        OrderCase{1, {"007_my car.v2.ini", "009_\xC9t\xE9.ini"}, {"001_my car.v2.ini", "002_\xC9t\xE9.ini"},
+                  {"[ZEB] RENUMBER_MAP old=007_my car.v2.ini new=001_my car.v2.ini",
+                   "[ZEB] RENUMBER_MAP old=009_\xC9t\xE9.ini new=002_\xC9t\xE9.ini"}},
         // A row whose name stays passes through both phases and is backed up too.
         OrderCase{1, {"001_a.ini", "005_b.ini"}, {"001_a.ini", "002_b.ini"},
                   {"[ZEB] RENUMBER_MAP old=005_b.ini new=002_b.ini"}}));
@@ -290,6 +294,28 @@ TEST_F(RenumberFailureTest, BackupCopyFailingPartWayMovesNothing) {
   EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{"[ZEB] RENUMBER_FAILED value=3"}) << Joined(lines);
   ExpectUntouched(before, "");
   EXPECT_EQ(Lost(contentsBefore, AllContents()), "");
+}
+
+TEST_F(RenumberFailureTest, BackupFolderThatCannotBeMadeMovesNothing) {
+  PutFour();
+  Load();
+  const auto before = Files();
+  sim::AddFileFault({"CreateDirectoryA", 0, "_ZEB_Renumber_Backup", sim::FileFaultKind::Fail, kErrorAccessDenied});
+  Names lines = Renumber();
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{"[ZEB] RENUMBER_FAILED value=3"}) << Joined(lines);
+  EXPECT_EQ(sim::FileCallCount("CreateDirectoryA", "_ZEB_Renumber_Backup"), 100u) << "the base name and _01 to _99";
+  ExpectUntouched(before, "");
+}
+
+// The folder vanishes between the press and the listing.
+TEST_F(RenumberFailureTest, FolderRemovedBeforeTheListingMeansNoFiles) {
+  PutFour();
+  Load();
+  sim::RemoveTree(cars_);
+  Names lines = Renumber();
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_NO_FILES"), Names{"[ZEB] RENUMBER_NO_FILES value=0"}) << Joined(lines);
+  lines = Update();
+  EXPECT_EQ(LinesWithCode(lines, "UPDATER_NO_FILES"), Names{"[ZEB] UPDATER_NO_FILES value=0"}) << Joined(lines);
 }
 
 TEST_F(RenumberFailureTest, JournalThatCannotBeWrittenMovesNothing) {
