@@ -119,6 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{1, {"001_a.ini", "005_b.ini"}, {"001_a.ini", "002_b.ini"},
                   {"[ZEB] RENUMBER_MAP old=005_b.ini new=002_b.ini"}}));
 
+TEST_F(RenumberTest, CompleteMessageInPortuguese) {
+  WriteSettings(1, 4);
+  Put("003_b.ini", "b");
+  Load();
+  Renumber();
+  EXPECT_EQ(sim::LastMessage(), "Renumeracao concluida");
+  EXPECT_EQ(Get("001_b.ini"), "b");
+}
+
 // Files with the same number are numbered in the order the listing gives them.
 TEST_F(RenumberTest, EqualNumbersKeepTheListingOrder) {
   Put("005_X.ini", "X");

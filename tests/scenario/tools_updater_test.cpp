@@ -428,6 +428,22 @@ TEST_F(UpdaterFailureTest, BackupFolderIsTriedAgainForEachFile) {
   EXPECT_EQ(sim::FileCallCount("CreateDirectoryA", "_ZEB_Updater_Backup"), 200u);
 }
 
+// A target that the checks did not see (taken after planning): the move
+// refuses and the file standing there keeps its content.
+TEST_F(UpdaterFailureTest, TargetTakenAfterPlanningIsNeverReplaced) {
+  const std::string target = "017_" + kBikeFileName + ".ini";
+  Put("017_old.ini", Handwritten(kSpawn, kPosition, kVehicle));
+  Put(target, "someone else's car");
+  Load();
+  sim::AddFileFault({"FindFirstFileA", 0, target, sim::FileFaultKind::Fail, 2 /* ERROR_FILE_NOT_FOUND */});
+  Names lines = Update();
+  EXPECT_EQ(Get(target), "someone else's car");
+  EXPECT_EQ(Get("017_old.ini"), CarText().Text());
+  EXPECT_EQ(LinesWithCode(lines, "UPDATER_RENAME_FAILED"),
+            Names{"[ZEB] UPDATER_RENAME_FAILED old=017_old.ini new=" + target})
+      << Joined(lines);
+}
+
 TEST_F(UpdaterFailureTest, ListingRefusedIsAProblemNotAnEmptyFolder) {
   PutThree();
   Load();
