@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "sim/file_calls.h"
 #include "sim/internal.h"
 
 namespace sim {
@@ -204,8 +205,24 @@ ModuleHandle LoadModule(const std::string& folder) {
     original = *entry;
     WriteExportEntry(entry, AddressOf(reinterpret_cast<const void*>(&GuardedVirtualProtect)) - AddressOf(kernel32));
   }
+  // The module binds its file functions while it loads: pointing kernel32's
+  // exports at the stand-ins for the load gives the module the simulated
+  // system's file calls, and the rest of the process the real ones.
+  std::vector<std::pair<DWORD*, DWORD>> standIns;
+  if (FileCallsIntercepted()) {
+    HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    uint32_t count = 0;
+    const FileCallStandIn* list = FileCallStandIns(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+      DWORD* standIn = kernel32 ? ExportEntry(kernel32, list[i].name) : nullptr;
+      if (!standIn) Fail(std::string("cannot find kernel32's ") + list[i].name + " export");
+      standIns.push_back({standIn, *standIn});
+      WriteExportEntry(standIn, AddressOf(list[i].function) - AddressOf(kernel32));
+    }
+  }
   HMODULE module = LoadLibraryA(path.c_str());
   gLastLoadError = module ? 0 : GetLastError();
+  for (auto& standIn : standIns) WriteExportEntry(standIn.first, standIn.second);
   if (entry) WriteExportEntry(entry, original);
   if (module) gLoaded.push_back(Describe(module));
   return module;
@@ -253,6 +270,8 @@ uint32_t RefusedProtectionChanges() { return gRefused; }
 
 void UnloadLeftModules() {
   while (!gLoaded.empty()) UnloadModule(gLoaded.back().handle);
+  InterceptFileCalls(false);
+  ClearFileFaults();
   gRefused = 0;
   gLastLoadError = 0;
 }

@@ -80,8 +80,15 @@ const char* const kKernelFunctionNames[] = {
 };
 constexpr uint32_t kKernelFunctionCount = sizeof(kKernelFunctionNames) / sizeof(kKernelFunctionNames[0]);
 static_assert(kKernelFunctionCount == 20, "twenty kernel functions");
-// The kernel functions occupy the first slots of SystemFunctions in the same order.
-static_assert(sizeof(SystemFunctions) == (kKernelFunctionCount + 1) * sizeof(void*), "one slot per function");
+// The kernel functions occupy the first slots of SystemFunctions in the same
+// order; the keyboard function and the optional tool functions follow.
+const char* const kToolFunctionNames[] = {"MoveFileExA", "FlushFileBuffers", "DeleteFileA"};
+constexpr uint32_t kToolFunctionCount = sizeof(kToolFunctionNames) / sizeof(kToolFunctionNames[0]);
+constexpr uint32_t kToolFunctionSlot = kKernelFunctionCount + 1;
+static_assert(sizeof(SystemFunctions) == (kToolFunctionSlot + kToolFunctionCount) * sizeof(void*),
+              "one slot per function");
+static_assert(__builtin_offsetof(SystemFunctions, MoveFileExA) == kToolFunctionSlot * sizeof(void*),
+              "tool functions after the keyboard function");
 
 }  // namespace
 
@@ -195,6 +202,9 @@ bool BindSystemFunctions() {
   void** slots = reinterpret_cast<void**>(&gSystem);
   for (uint32_t i = 0; i < kKernelFunctionCount; ++i) slots[i] = BindKernelFunction(kKernelFunctionNames[i]);
   BindKeyboardFunction();
+  for (uint32_t i = 0; i < kToolFunctionCount; ++i) {
+    slots[kToolFunctionSlot + i] = BindKernelFunction(kToolFunctionNames[i]);
+  }
   // DisableThreadLibraryCalls, FlushInstructionCache and GetLastError are optional.
   return gSystem.GetModuleFileNameA && gSystem.FindFirstFileA && gSystem.FindNextFileA && gSystem.FindClose &&
          gSystem.GetPrivateProfileStringA && gSystem.VirtualProtect && gSystem.CreateFileA && gSystem.ReadFile &&

@@ -51,6 +51,12 @@ constexpr uint32_t kPageExecuteReadWrite = 0x40;
 constexpr uint32_t kAnsiPathLimit = 259;
 constexpr uint32_t kErrorFileExists = 80;
 constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorNoMoreFiles = 18;
+// MoveFileExA: replace an existing target, and return only once the move is on the disk.
+constexpr uint32_t kMoveReplaceExisting = 0x1;
+constexpr uint32_t kMoveWriteThrough = 0x8;
 inline SysHandle CurrentProcess() { return reinterpret_cast<SysHandle>(kInvalidHandle); }
 }  // namespace sys
 
@@ -80,6 +86,11 @@ struct SystemFunctions {
   int32_t(ZEB_WINAPI* SetEnvironmentVariableA)(const char* name, const char* value);
   // From user32, only when it is already loaded (bound late by the hotkeys).
   int16_t(ZEB_WINAPI* GetAsyncKeyState)(int32_t key);
+  // Optional kernel functions of the file tools' safe forms, bound after the
+  // twenty: a tool whose function is missing refuses the step that needs it.
+  int32_t(ZEB_WINAPI* MoveFileExA)(const char* from, const char* to, uint32_t flags);
+  int32_t(ZEB_WINAPI* FlushFileBuffers)(SysHandle file);
+  int32_t(ZEB_WINAPI* DeleteFileA)(const char* path);
 };
 
 extern SystemFunctions gSystem;
@@ -97,8 +108,9 @@ void* BindKernelFunction(const char* name);
 // Whether address lies inside a loaded module whose export table gives it
 // this name (how a second copy of the module recognises the first).
 bool IsInsideModuleNamed(uint32_t address, const char* exportName);
-// Binds the 20 kernel functions in their fixed order and, when user32 is
-// loaded, GetAsyncKeyState. Returns whether every required function was found.
+// Binds the 20 kernel functions in their fixed order, when user32 is loaded
+// GetAsyncKeyState, and the optional tool functions. Returns whether every
+// required function was found.
 bool BindSystemFunctions();
 // Binds GetAsyncKeyState from an already loaded user32; returns whether bound.
 bool BindKeyboardFunction();

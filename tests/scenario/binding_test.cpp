@@ -41,6 +41,24 @@ TEST(SystemBinding, KernelFunctionsBindToWhatTheLoaderResolves) {
   }
 }
 
+// The file tools' optional functions follow the keyboard function, bound the same way.
+TEST(SystemBinding, ToolFunctionsBindToWhatTheLoaderResolves) {
+  ASSERT_TRUE(zeb::BindSystemFunctions());
+  const struct {
+    const char* name;
+    void* bound;
+  } tools[] = {
+      {"MoveFileExA", reinterpret_cast<void*>(zeb::gSystem.MoveFileExA)},
+      {"FlushFileBuffers", reinterpret_cast<void*>(zeb::gSystem.FlushFileBuffers)},
+      {"DeleteFileA", reinterpret_cast<void*>(zeb::gSystem.DeleteFileA)},
+  };
+  for (const auto& tool : tools) {
+    void* expected = Expected("kernel32.dll", tool.name);
+    ASSERT_NE(expected, nullptr) << tool.name;
+    EXPECT_EQ(tool.bound, expected) << tool.name;
+  }
+}
+
 // kernel32 forwarders to modules that are loaded: the module's walk must land
 // where the system's GetProcAddress lands.
 TEST(SystemBinding, RealForwardersResolveAsTheLoaderDoes) {
