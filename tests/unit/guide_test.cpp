@@ -148,11 +148,12 @@ const std::set<std::string> kNotLogCodes = {
 //    wherever they are (codes are passed through helpers and tables);
 //  - the word after "[ZEB] " in a pre-formatted line ("[ZEB] READY slots=");
 //  - the first upper-case literal passed to a Log... call (LogEvent("STARTUP", 1)).
-std::map<std::string, std::string> CodesInSources() {
+const std::map<std::string, std::string>& CodesInSources() {
+  static std::map<std::string, std::string> codes;
+  if (!codes.empty()) return codes;
   const std::regex joined(R"re("([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)")re");
   const std::regex raw(R"re("\[ZEB\] ([A-Z][A-Z0-9_]*[A-Z0-9]))re");
   const std::regex logCall(R"re(\bLog[A-Za-z]*\([^;"]*"([A-Z][A-Z0-9_]*)")re");
-  std::map<std::string, std::string> codes;
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot / "src")) {
     const std::string extension = entry.path().extension().string();
@@ -184,7 +185,7 @@ std::set<std::string> CodesInGuide() {
 TEST(Guide, TheCodeSearchFindsEveryKindOfCode) {
   // One code of each kind of source, so that a broken search cannot pass the
   // test below by finding nothing.
-  std::map<std::string, std::string> codes = CodesInSources();
+  const std::map<std::string, std::string>& codes = CodesInSources();
   for (const char* code : {"CONFIG_ADDED", "INI_FALLBACK", "READY", "HOOK_INSTALLED", "STARTUP", "SPAWN"}) {
     EXPECT_TRUE(codes.count(code)) << code;
   }
