@@ -30,8 +30,14 @@ std::string ExampleText(const std::string& name) {
   return text;
 }
 
-// Lines that report a value the module did not take as written.
-Lines IssueLines(const Lines& lines) {
+// Lines about the example files that report a value the module did not
+// take as written.
+Lines IssueLines(const Lines& all) {
+  Lines lines;
+  for (const Example& example : kExamples) {
+    Lines ofFile = LinesOfFile(all, example.file);
+    lines.insert(lines.end(), ofFile.begin(), ofFile.end());
+  }
   Lines issues;
   for (const std::string& line : lines) {
     const size_t end = line.find(' ', 6);
@@ -66,11 +72,11 @@ TEST_F(ExampleCars, AreReadWithoutAnIssueLineAndParked) {
   Lines world;  // two cars stand close together: one may appear while the player goes to the other
   for (const Example& example : kExamples) {
     SCOPED_TRACE(example.file);
-    const sim::Vec3 near{example.x + 20.0f, example.y, example.z};
+    const sim::Vec3 beside{example.x + 20.0f, example.y, example.z};
     if (example.interior) {
-      sim::EnterInterior(example.interior, near);
+      sim::EnterInterior(example.interior, beside);
     } else {
-      Walk(near.x, near.y, near.z);
+      Walk(beside.x, beside.y, beside.z);
     }
     sim::Entity* car = RunUntilParked(5.0f, example.model);
     const Lines lines = log_.NewLines();
