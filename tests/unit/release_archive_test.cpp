@@ -36,7 +36,7 @@ std::string ReadBytes(const fs::path& path) {
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // The output of a command, and whether it succeeded.
-bool Run(const std::string& command, std::string* output) {
+bool RunCommand(const std::string& command, std::string* output) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   char buffer[4096];
@@ -61,7 +61,7 @@ class ReleaseArchive : public ::testing::Test {
     if (mkdtemp(pattern)) unpacked_ = pattern;
     std::string output;
     unpackedOk_ = !unpacked_.empty() && fs::exists(kArchive) &&
-                  Run("unzip -q -o " + Quoted(kArchive) + " -d " + Quoted(unpacked_) + " 2>&1", &output);
+                  RunCommand("unzip -q -o " + Quoted(kArchive) + " -d " + Quoted(unpacked_) + " 2>&1", &output);
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
@@ -80,7 +80,7 @@ bool ReleaseArchive::unpackedOk_ = false;
 
 TEST_F(ReleaseArchive, HoldsTheModuleSettingsGuideAndExampleCars) {
   std::string listing;
-  ASSERT_TRUE(Run("unzip -Z1 " + Quoted(kArchive), &listing));
+  ASSERT_TRUE(RunCommand("unzip -Z1 " + Quoted(kArchive), &listing));
   std::vector<std::string> files;
   std::istringstream lines(listing);
   for (std::string line; std::getline(lines, line);) files.push_back(line);
