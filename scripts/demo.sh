@@ -7,4 +7,5 @@ bash "$root/scripts/build.sh"
 . "$root/scripts/wine-env.sh"
 start_wineserver
 trap stop_wineserver EXIT
-wine "$root/build/cross/sim/zeb_demo.exe" "$root/build/demo" "$root/build/cross/src/zeb.asi"
+# The demo names the release archive of dist/ when scripts/release.sh made one.
+wine "$root/build/cross/sim/zeb_demo.exe" "$root/build/demo" "$root/build/cross/src/zeb.asi" "$root/dist"

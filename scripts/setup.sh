@@ -9,6 +9,9 @@ command -v g++ >/dev/null 2>&1 || need+=(g++)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-i686)
 command -v wine >/dev/null 2>&1 || need+=(wine)
+# The release archive (scripts/release.sh) and its test.
+command -v zip >/dev/null 2>&1 || need+=(zip)
+command -v unzip >/dev/null 2>&1 || need+=(unzip)
 # wine32 is what runs 32-bit programs; the wine command alone is not enough.
 dpkg -s wine32:i386 >/dev/null 2>&1 || dpkg -s wine32 >/dev/null 2>&1 || need+=(wine32:i386)
 # Without its preloader Wine reserves its address space by trial and error at

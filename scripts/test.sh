@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh" all
+# The release archive from the module just built (its test is a native one).
+bash "$root/scripts/release.sh"
 . "$root/scripts/wine-env.sh"
 start_wineserver
 trap stop_wineserver EXIT

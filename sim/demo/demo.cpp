@@ -1,6 +1,7 @@
-// zeb_demo.exe <game folder> <zeb.asi>: lays out a game folder with the
-// module, runs the simulated game with it for a stretch of game time and
-// tells what happened.
+// zeb_demo.exe <game folder> <zeb.asi> [<release folder>]: lays out a game
+// folder with the module, runs the simulated game with it for a stretch of
+// game time and tells what happened; at the end it names the release archive
+// when the release folder holds one for this version.
 #include <windows.h>
 
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "sim/addresses.h"
+#include "src/core/version.h"
 #include "sim/scene.h"
 #include "sim/sim.h"
 
@@ -150,12 +152,13 @@ bool CreateFolders(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: zeb_demo.exe <game folder> <path of the built zeb.asi>\n");
+  if (argc != 3 && argc != 4) {
+    fprintf(stderr, "usage: zeb_demo.exe <game folder> <path of the built zeb.asi> [<release folder>]\n");
     return 2;
   }
   const std::string gameFolder = WindowsPath(argv[1]);
   const std::string builtModule = WindowsPath(argv[2]);
+  const std::string archive = argc == 4 ? WindowsPath(argv[3]) + "\\zeb-" ZEB_VERSION ".zip" : "";
 
   // The game folder: the module beside the game, as a player installs it.
   if (!CreateFolders(gameFolder)) {
@@ -227,9 +230,16 @@ int main(int argc, char** argv) {
                       : ("game memory still differs at\n" + sim::DescribeChanges(left)).c_str());
 
   printf("The built module: %s\n", builtModule.c_str());
-  printf("To install it, copy zeb.asi into the GTA San Andreas folder (beside gta_sa.exe) where an\n"
-         "ASI loader is installed. On its first start it creates zeb.ini and the parked_cars folder;\n"
-         "each car is one INI file in parked_cars.\n");
+  const DWORD archiveAttributes = archive.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(archive.c_str());
+  if (archiveAttributes != INVALID_FILE_ATTRIBUTES && !(archiveAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    printf("The release archive: %s\n", archive.c_str());
+    printf("To install it, unpack it into the GTA San Andreas folder (beside gta_sa.exe) where an ASI\n"
+           "loader is installed: zeb.asi, zeb.ini, example cars in parked_cars and README.txt, the guide.\n");
+  } else {
+    printf("To install it, copy zeb.asi into the GTA San Andreas folder (beside gta_sa.exe) where an\n"
+           "ASI loader is installed. On its first start it creates zeb.ini and the parked_cars folder;\n"
+           "each car is one INI file in parked_cars. (bash scripts/release.sh makes the release archive.)\n");
+  }
   const bool ok = freed && left.empty() && sim::Anomalies().empty();
   for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
   return ok ? 0 : 1;

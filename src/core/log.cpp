@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/version.h"
 #include "game/image.h"
 #include "game/system.h"
 
@@ -53,7 +54,7 @@ void WriteSessionHeader() {
     char line[kLogLineCapacity];
     if (BuildSessionTimeLine(line, sizeof line, parts)) AppendLogText(line);
   }
-  AppendLogText("[ZEB] BUILD version=1.2\r\n");
+  AppendLogText("[ZEB] BUILD version=" ZEB_VERSION "\r\n");
   LogEvent("DEBUG_ENABLED", gSettings.debugMode);
   LogEvent("STARTUP", 1);
   if (HostVersion == 1001) AppendLogText("[ZEB] GAME_VERSION_10US_COMPACT\r\n");

@@ -22,6 +22,13 @@ const SettingRule kUpdaterEnabled   = {"INI_UPDATER",     "INIUpdaterEnabled", S
 const SettingRule kUpdaterHotkey    = {"INI_UPDATER",     "INIUpdaterHotkey",  SettingKind::HotkeyText, 0, 0, 0, "CTRL+U"};
 }  // namespace setting
 
+const SettingRule* const kAllSettings[] = {
+    &setting::kEnabled,        &setting::kMessagesEnabled, &setting::kLocalization,    &setting::kDebugMode,
+    &setting::kCaptureTuning,  &setting::kCaptureTrailer,  &setting::kCreatorEnabled,  &setting::kCreatorHotkey,
+    &setting::kRenumberMode,   &setting::kRenumberHotkey,  &setting::kUpdaterEnabled,  &setting::kUpdaterHotkey,
+};
+const uint32_t kAllSettingCount = sizeof(kAllSettings) / sizeof(kAllSettings[0]);
+
 // DebugMode and Tuning are read but not reported.
 const SettingRule* const kReportedSettings[] = {
     &setting::kEnabled,        &setting::kLocalization,   &setting::kMessagesEnabled, &setting::kCreatorEnabled,

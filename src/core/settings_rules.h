@@ -34,6 +34,11 @@ extern const SettingRule kCreatorEnabled, kCaptureTrailer, kCaptureTuning, kCrea
 extern const SettingRule kRenumberMode, kRenumberHotkey, kUpdaterEnabled, kUpdaterHotkey;
 }  // namespace setting
 
+// Every key of the file, in the order of the template. A rule added above
+// belongs here too: the player's guide is checked against this table.
+extern const SettingRule* const kAllSettings[];
+extern const uint32_t kAllSettingCount;
+
 // The keys of the settings report, in report order.
 extern const SettingRule* const kReportedSettings[];
 extern const uint32_t kReportedSettingCount;
