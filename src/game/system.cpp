@@ -81,7 +81,7 @@ const char* const kKernelFunctionNames[] = {
 constexpr uint32_t kKernelFunctionCount = sizeof(kKernelFunctionNames) / sizeof(kKernelFunctionNames[0]);
 static_assert(kKernelFunctionCount == 20, "twenty kernel functions");
 // The kernel functions occupy the first slots of SystemFunctions in the same order.
-static_assert(sizeof(SystemFunctions) == (kKernelFunctionCount + 1) * sizeof(void*), "one slot per function");
+static_assert(sizeof(SystemFunctions) == (kKernelFunctionCount + 2) * sizeof(void*), "one slot per function");
 
 }  // namespace
 
@@ -195,7 +195,8 @@ bool BindSystemFunctions() {
   void** slots = reinterpret_cast<void**>(&gSystem);
   for (uint32_t i = 0; i < kKernelFunctionCount; ++i) slots[i] = BindKernelFunction(kKernelFunctionNames[i]);
   BindKeyboardFunction();
-  // DisableThreadLibraryCalls, FlushInstructionCache and GetLastError are optional.
+  gSystem.DeleteFileA = reinterpret_cast<decltype(gSystem.DeleteFileA)>(BindKernelFunction("DeleteFileA"));
+  // DeleteFileA, DisableThreadLibraryCalls, FlushInstructionCache and GetLastError are optional.
   return gSystem.GetModuleFileNameA && gSystem.FindFirstFileA && gSystem.FindNextFileA && gSystem.FindClose &&
          gSystem.GetPrivateProfileStringA && gSystem.VirtualProtect && gSystem.CreateFileA && gSystem.ReadFile &&
          gSystem.WriteFile && gSystem.CloseHandle && gSystem.SetFilePointer && gSystem.GetLocalTime &&

@@ -77,6 +77,9 @@ struct SystemFunctions {
   int32_t(ZEB_WINAPI* SetEnvironmentVariableA)(const char* name, const char* value);
   // From user32, only when it is already loaded (bound late by the hotkeys).
   int16_t(ZEB_WINAPI* GetAsyncKeyState)(int32_t key);
+  // Optional, bound after the others: removes a file the module created and
+  // could not finish writing.
+  int32_t(ZEB_WINAPI* DeleteFileA)(const char* path);
 };
 
 extern SystemFunctions gSystem;
