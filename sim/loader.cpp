@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "sim/creator_internal.h"
 #include "sim/internal.h"
 
 namespace sim {
@@ -157,8 +158,11 @@ ModuleHandle LoadModule(const std::string& folder) {
     original = *entry;
     WriteExportEntry(entry, AddressOf(reinterpret_cast<const void*>(&GuardedVirtualProtect)) - AddressOf(kernel32));
   }
+  HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+  RedirectFileExports(kernel32);
   HMODULE module = LoadLibraryA(path.c_str());
   gLastLoadError = module ? 0 : GetLastError();
+  RestoreFileExports(kernel32);
   if (entry) WriteExportEntry(entry, original);
   if (module) gLoaded.push_back(Describe(module));
   return module;
