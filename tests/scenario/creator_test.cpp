@@ -432,6 +432,24 @@ TEST_F(CreatorTest, CapturedCarIsParkedThereAfterThePlayerDrivesItAwayAndComesBa
   EXPECT_NEAR(sim::HeadingOf(parked), 90.0f * kDegree, 0.001f);
 }
 
+TEST_F(CreatorTest, PressBeforeTheFirstScanLeavesTheFileToTheScan) {
+  // Held while the module's first frame runs: the creator stage comes before
+  // the folder scan of that frame.
+  Drive(kInfernus);
+  sim::PressKeys({sim::key::kLeftControl, 'P'});
+  module_ = sim::LoadModule(folder_);
+  ASSERT_NE(module_, nullptr);
+  sim::RunFrame();
+  sim::ReleaseKeys({sim::key::kLeftControl, 'P'});
+  const Lines lines = log_.NewLines();
+  const Lines created = LinesWithCode(lines, "CREATOR_CREATED");
+  ASSERT_EQ(created.size(), 1u) << Joined(lines);
+  EXPECT_TRUE(LinesWithCode(lines, "CREATOR_SLOT_INSTALLED").empty()) << Joined(lines);
+  const Lines added = LinesWithCode(lines, "CONFIG_ADDED");
+  ASSERT_EQ(added.size(), 1u) << Joined(lines);
+  EXPECT_EQ(added[0].find(Event("CONFIG_ADDED", "001_Infernus.ini")), 0u) << added[0];
+}
+
 // ---- Failures ----------------------------------------------------------------------------------------------
 TEST_F(CreatorTest, FailedWriteRemovesTheUnfinishedFile) {
   Load();
@@ -610,7 +628,7 @@ TEST_F(CreatorTest, UnsortedKeyTableFindsNoWrongText) {
   EXPECT_TRUE(files[0] == "001_Infernus.ini" || files[0] == "001_ID411.ini") << files[0];
 }
 
-TEST_F(CreatorTest, PlaceThatIsNoNumberIsRefused) {
+TEST_F(CreatorTest, PlaceOrHeadingThatIsNoNumberIsRefused) {
   Load();
   sim::Entity* car = Drive(kInfernus);
   sim::SetMatrixPosition(car, sim::Vec3{NAN, kY, kZ});
@@ -618,6 +636,27 @@ TEST_F(CreatorTest, PlaceThatIsNoNumberIsRefused) {
   sim::SetMatrixPosition(car, sim::Vec3{kX, kY, kZ});
   EXPECT_TRUE(Files().empty());
   EXPECT_EQ(sim::LastMessage(), "Config create failed");
+
+  sim::SetHeading(car, NAN);
+  EXPECT_TRUE(LinesWithCode(Press(), "CREATOR_CREATED").empty());
+  EXPECT_TRUE(Files().empty());
+
+  // A huge heading (read from the placement of a car without a matrix) is
+  // normalised like any other.
+  sim::SetHeading(car, 3.0e9f);
+  sim::DetachMatrix(car);
+  sim::PressKeys({sim::key::kLeftControl, 'P'});
+  sim::RunFrame();
+  sim::ReattachMatrix(car);
+  sim::ReleaseKeys({sim::key::kLeftControl, 'P'});
+  sim::RunFrame();
+  const std::vector<std::string> files = Files();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = CarText(files[0]);
+  const size_t at = text.find("\r\nAngle=");
+  ASSERT_NE(at, std::string::npos);
+  const float angle = strtof(text.c_str() + at + 8, nullptr);
+  EXPECT_TRUE(angle >= 0.0f && angle < 360.0f) << text.substr(at, 20);
 }
 
 TEST_F(CreatorTest, HeightThatIsNoNumberIsAHeightError) {
