@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "sim/addresses.h"
+#include "sim/creator_internal.h"
 #include "sim/scene_internal.h"
 
 namespace sim {
@@ -41,6 +42,8 @@ void ResetScene() {
   ResetVehicles();
   ResetStreaming();
   ResetGround();
+  ResetGameTexts();
+  ResetCaptureSupport();
 }
 
 void OnGameProcess() { StreamFrame(); }

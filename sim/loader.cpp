@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "sim/creator_internal.h"
 #include "sim/file_calls.h"
 #include "sim/internal.h"
 
@@ -205,12 +206,16 @@ ModuleHandle LoadModule(const std::string& folder) {
     original = *entry;
     WriteExportEntry(entry, AddressOf(reinterpret_cast<const void*>(&GuardedVirtualProtect)) - AddressOf(kernel32));
   }
+  // The creator's file wrappers (a full disk on demand) go in first; the
+  // file tools' stand-ins, when a test asks for them, replace them for this
+  // load. Both are put back in the reverse order.
+  HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+  RedirectFileExports(kernel32);
   // The module binds its file functions while it loads: pointing kernel32's
   // exports at the stand-ins for the load gives the module the simulated
   // system's file calls, and the rest of the process the real ones.
   std::vector<std::pair<DWORD*, DWORD>> standIns;
   if (FileCallsIntercepted()) {
-    HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
     uint32_t count = 0;
     const FileCallStandIn* list = FileCallStandIns(&count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -223,6 +228,7 @@ ModuleHandle LoadModule(const std::string& folder) {
   HMODULE module = LoadLibraryA(path.c_str());
   gLastLoadError = module ? 0 : GetLastError();
   for (auto& standIn : standIns) WriteExportEntry(standIn.first, standIn.second);
+  RestoreFileExports(kernel32);
   if (entry) WriteExportEntry(entry, original);
   if (module) gLoaded.push_back(Describe(module));
   return module;

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "sim/addresses.h"
+#include "sim/creator_internal.h"
 #include "sim/internal.h"
 #include "sim/scene_internal.h"
 #include "sim/vehicle_models.h"
@@ -160,6 +161,7 @@ void WriteGameData() {
   Put32(addr::kCurrentArea, 0);
   Put(addr::kCutsceneRunning, {0});
   Put32(addr::kAreaStackPosition, 0);
+  WriteGameTextData();  // the entry/exit stack's entries (game_texts.cpp)
   Put(addr::kShadowCount, {0, 0});
   vehicle_models::WriteLinkedUpgradeList();  // the side-skirt pairs and their count
   memset(GameAt<uint8_t>(addr::kCarGenerators), 0, addr::kCarGeneratorCount * addr::kCarGeneratorSize);

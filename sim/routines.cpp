@@ -16,6 +16,7 @@
 #include <map>
 
 #include "sim/addresses.h"
+#include "sim/creator_internal.h"
 #include "sim/internal.h"
 #include "sim/scene_internal.h"
 #include "sim/vehicle_models.h"
@@ -96,8 +97,8 @@ void SIM_CDECL FindObjectsColliding(const float* point, float radius, uint32_t o
   if (outCount) *outCount = count;
 }
 void* SIM_CDECL FindSmallestZone(const float* point, uint32_t flag) {
-  RecordCall(addr::kFindSmallestZone, 0, {A(point), flag});
-  return nullptr;
+  RecordCall(addr::kFindSmallestZone, 0, {A(point), flag}, point);
+  return FindZoneRecord(point);
 }
 
 // ---- Entities and placement ------------------------------------------------------------------
@@ -144,7 +145,7 @@ void* SIM_CDECL NewVehicleForModel(int32_t model, uint32_t createdBy) {
 void SIM_CDECL PossiblyRemoveVehicle(void* vehicle) { RecordCall(addr::kPossiblyRemoveVehicle, 0, {A(vehicle)}); }
 void* SIM_CDECL CreateCarForScript(int32_t model, float x, float y, float z, uint32_t missionCleanup) {
   RecordCall(addr::kCreateCarForScript, 0, {U(model), Bits(x), Bits(y), Bits(z), missionCleanup});
-  return nullptr;
+  return CreateTemporaryVehicle(model, x, y, z);
 }
 int32_t SIM_CDECL PoolVehicleHandle(void* vehicle) {
   RecordCall(addr::kPoolVehicleHandle, 0, {A(vehicle)});
@@ -182,7 +183,7 @@ uint32_t SIM_THISCALL GetEngineStatus(void* self) {
 }
 int32_t SIM_THISCALL GetRemapIndex(void* self) {
   RecordCall(addr::kGetRemapIndex, A(self), {});
-  return -1;
+  return RemapIndexOf(self);
 }
 void SIM_THISCALL SetRemap(void* self, int32_t index) { RecordCall(addr::kSetRemap, A(self), {U(index)}); }
 void SIM_CDECL DestroyVehicleAndOccupants(void* vehicle) {
@@ -266,16 +267,18 @@ void* SIM_CDECL FindPlayerPed(int32_t player) {
 }
 const float* SIM_CDECL FindPlayerCentreOfWorld(int32_t player) {
   RecordCall(addr::kFindPlayerCentreOfWorld, 0, {U(player)});
+  // The game reads the player character's position without a test.
+  if (IsLocalPlayer(player) && !Player()) CrashAsTheGame("find player centre of world (0x56E250) without a player character");
   return IsLocalPlayer(player) && !PlayerPositionWithheld() ? PlayerPositionVector() : nullptr;
 }
 void SIM_CDECL SetHelpMessage(const char* text, uint32_t quick, uint32_t permanent, uint32_t addToBrief) {
   RecordCall(addr::kSetHelpMessage, 0, {A(text), quick, permanent, addToBrief});
   SetLastMessage(text);
 }
-const char kNoText[] = "";
 const char* SIM_THISCALL TextGet(void* self, const char* key) {
   RecordCall(addr::kTextGet, A(self), {A(key)});
-  return kNoText;
+  if (AddressOf(self) != addr::kTextObject) NoteAnomaly("text lookup on " + std::to_string(AddressOf(self)) + ", which is not the game's text object");
+  return GameTextFor(key);
 }
 
 // ---- Shadows ----------------------------------------------------------------------------------------

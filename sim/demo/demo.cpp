@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "sim/addresses.h"
+#include "sim/creator_scene.h"
+#include "sim/keyboard.h"
 #include "src/core/version.h"
 #include "sim/scene.h"
 #include "sim/sim.h"
@@ -141,6 +143,84 @@ void DriveAndWatch(int frames) {
   }
 }
 
+std::vector<std::string> CarFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*.ini").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(data.cFileName);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return names;
+}
+
+std::string ReadText(const std::string& path) {
+  std::string text;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+  CloseHandle(file);
+  return text;
+}
+
+// The player drives a tuned Sultan to Ganton and presses Ctrl+P; the new
+// file is shown, the player drives the car away, walks back and finds the
+// parked copy standing where the car was captured.
+bool CreatorDemo(const std::string& cars) {
+  const float x = 2450.0f, y = -1700.0f, z = 13.3f;
+  sim::Entity* sultan = sim::CreateVehicle(560, {x, y, z});
+  sim::SetHeading(sultan, 45.0f * 0.017453292f);
+  sim::SetUpgradeSlots(sultan, {1169, 1141, 1031, 1030, 1033, 1138, 1029, 1080, 1010, 1087, 1086});
+  sim::SetColours(sultan, 3, 1, 126, 0);
+  sim::SetRemapIndex(sultan, 1);
+  sim::SetPlayerVehicle(sultan);
+  sim::RunFrames(10);
+  const std::vector<std::string> before = CarFiles(cars);
+  printf("The player drives a tuned Sultan to Ganton (%.0f, %.0f), heading 45 degrees, and presses Ctrl+P.\n", x, y);
+  sim::PressKeys({'P', sim::key::kLeftControl});
+  sim::RunFrame();
+  sim::ReleaseKeys({'P', sim::key::kLeftControl});
+  sim::RunFrame();
+  printf("  the game shows: \"%s\"\n", sim::LastMessage().c_str());
+  std::string created;
+  for (const std::string& name : CarFiles(cars)) {
+    if (std::find(before.begin(), before.end(), name) == before.end()) created = name;
+  }
+  if (created.empty()) {
+    printf("  no file was written.\n");
+    return false;
+  }
+  printf("  new file parked_cars\\%s:\n\n", created.c_str());
+  std::string text = ReadText(cars + "\\" + created);
+  std::string shown;
+  for (char c : text) {
+    if (c != '\r') shown += c;
+  }
+  printf("%s", shown.c_str());
+
+  printf("The player drives the Sultan 500 m away, gets out and walks back:\n");
+  sim::MovePlayer({x + 500.0f, y, z});
+  sim::RunFrames(50);
+  sim::SetPlayerVehicle(nullptr);
+  sim::MovePlayer({x + 25.0f, y, z});
+  for (int i = 0; i < 150; ++i) {
+    sim::RunFrame();
+    for (sim::Entity* vehicle : sim::LiveVehicles()) {
+      if (vehicle == sultan || sim::ModelOf(vehicle) != 560 || sim::CreatedBy(vehicle) != sim::kCreatedParked) continue;
+      sim::Vec3 at = sim::PositionOf(vehicle);
+      if (at.x < x - 5.0f || at.x > x + 5.0f) continue;
+      printf("  a parked Sultan stands at (%.1f, %.1f, %.1f), heading %.1f degrees, after %.1f s.\n\n", at.x, at.y,
+             at.z, sim::HeadingOf(vehicle) / 0.017453292f, (i + 1) / 50.0f);
+      return true;
+    }
+  }
+  printf("  no parked copy appeared.\n\n");
+  return false;
+}
+
 bool CreateFolders(const std::string& path) {
   for (size_t i = 3; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
@@ -185,6 +265,10 @@ int main(int argc, char** argv) {
   CreateFolders(gameFolder + "\\parked_cars");
   WriteSampleCars(gameFolder + "\\parked_cars");
 
+  // The game's text file and vehicle definition file beside the executable,
+  // and the keyboard the module reads its hotkeys from.
+  sim::InstallGameFiles();
+  sim::UseSimulatedKeyboard();
   printf("Loading zeb.asi as an ASI loader does...\n");
   sim::ModuleHandle module = sim::LoadModule(gameFolder);
   if (!module) {
@@ -206,6 +290,8 @@ int main(int argc, char** argv) {
   printf("\n");
   printf("Ran %d frames (%u s of game time); the game's own routine ran %u times, once per frame.\n\n", kFrames,
          sim::Clock() / 1000, sim::GameProcessRuns());
+
+  const bool created = CreatorDemo(gameFolder + "\\parked_cars");
 
   printf("Call sites found and redirected on the first frame:\n");
   for (uint32_t site : sim::NitroSites()) {
@@ -240,7 +326,7 @@ int main(int argc, char** argv) {
            "ASI loader is installed. On its first start it creates zeb.ini and the parked_cars folder;\n"
            "each car is one INI file in parked_cars. (bash scripts/release.sh makes the release archive.)\n");
   }
-  const bool ok = freed && left.empty() && sim::Anomalies().empty();
+  const bool ok = created && freed && left.empty() && sim::Anomalies().empty();
   for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
   return ok ? 0 : 1;
 }

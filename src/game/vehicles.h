@@ -42,6 +42,8 @@ namespace vehicle {
 constexpr uint32_t kFlagsA = 0x428;           // byte, ANDed with kFlagsAParked on placement
 constexpr uint8_t kFlagsAParked = 0xA7;
 constexpr uint32_t kFlagsB = 0x42A;           // byte
+constexpr uint32_t kColors = 0x434;           // 4 signed bytes: the colour indices
+constexpr uint32_t kColorCount = 4;
 constexpr uint8_t kPlayerOwnedBit = 0x02;     // in kFlagsB
 constexpr uint32_t kUpgradeSlots = 0x43A;     // 15 int16 installed upgrade ids
 constexpr uint32_t kUpgradeSlotCount = 15;
@@ -50,6 +52,8 @@ constexpr uint32_t kPassengerCount = 8;
 constexpr uint32_t kBoardingBytes = 0x485;    // 3 bytes: people getting in and out
 constexpr uint32_t kBoardingByteCount = 3;
 constexpr uint32_t kCreatedBy = 0x4A4;        // byte
+constexpr uint32_t kBomb = 0x4A8;             // byte: the bomb kind in the low three bits
+constexpr uint8_t kBombKindMask = 0x07;
 constexpr uint32_t kHealth = 0x4C0;           // float
 constexpr uint32_t kTowedBy = 0x4C4;          // vehicle pointer: the vehicle that tows this one
 constexpr uint32_t kTowing = 0x4C8;           // vehicle pointer: the vehicle this one tows
@@ -109,6 +113,14 @@ inline bool HostVehicleHasUpgrade(const Vehicle* vehicle, int32_t upgrade) {
   }
   return false;
 }
+// Colour index `index` (0..3) of the vehicle; negative: none.
+inline int32_t HostVehicleColor(const Vehicle* vehicle, uint32_t index) {
+  return game::Field<int8_t>(vehicle, game::vehicle::kColors + index);
+}
+// The bomb kind fitted to the vehicle (the low three bits of its bomb byte).
+inline int32_t HostVehicleBombKind(const Vehicle* vehicle) {
+  return game::Field<uint8_t>(vehicle, game::vehicle::kBomb) & game::vehicle::kBombKindMask;
+}
 // Placement of a parked vehicle, before its position and heading are set:
 // clears bit 0x04 of the flags byte at 0x1C and sets the area byte.
 inline void HostBeginParkedPlacement(Vehicle* vehicle, uint8_t area) {
@@ -128,6 +140,18 @@ inline void HostMarkParked(Vehicle* vehicle) {
 // 0x421440, cdecl (int model, uint8 createdBy in a 4-byte slot) -> vehicle or null.
 inline Vehicle* HostCreateVehicle(int32_t modelId, uint32_t createdBy) {
   return game::Routine<Vehicle* ZEB_CDECL(int32_t, uint32_t)>(game::routine::kCreateVehicle)(modelId, createdBy);
+}
+// 0x431F80, cdecl (int model, vector by value as three floats, bool mission
+// clean-up in a 4-byte slot) -> vehicle. The game does not check its
+// allocation: with a full vehicle pool it crashes, so only call it after the
+// pool guard found room.
+inline Vehicle* HostCreateTemporaryVehicle(int32_t modelId) {
+  return game::Routine<Vehicle* ZEB_CDECL(int32_t, float, float, float, uint32_t)>(
+      game::routine::kCreateTemporaryVehicle)(modelId, 0.0f, 0.0f, 0.0f, 0);
+}
+// 0x6D0B70, thiscall (this) -> the current zero-based paintjob, negative for none.
+inline int32_t HostGetRemap(Vehicle* vehicle) {
+  return game::Routine<int32_t ZEB_THISCALL(Vehicle*)>(game::routine::kGetRemap)(vehicle);
 }
 // 0x6D2250, cdecl (vehicle): the vehicle leaves the game with its driver and passengers.
 inline void HostDeleteVehicle(Vehicle* vehicle) {

@@ -305,18 +305,3 @@ void PollUpdaterTool() {
 }
 
 }  // namespace zeb
-
-// TEMPORARY: weak stand-ins for the game's text keys declared in game/text.h,
-// until their real definitions land in the game layer (which then replace
-// these at link time; delete this block then). They live here because the
-// updater is their only user so far and a weak definition in an otherwise
-// unreferenced archive member would not be linked in. Each answers "the game
-// has none": vehicle file names fall back to "ID" + id, area comments are left
-// out (config/game_text_lookups.h).
-namespace zeb {
-__attribute__((weak)) const char* HostZoneKeyField(const float*) { return nullptr; }
-__attribute__((weak)) int32_t HostInteriorNameIndex() { return 0; }
-__attribute__((weak)) const char* HostInteriorKeyField(int32_t) { return nullptr; }
-__attribute__((weak)) const char* HostVehicleKeyField(int32_t) { return nullptr; }
-__attribute__((weak)) const char* HostGameText(const char*) { return nullptr; }
-}  // namespace zeb

@@ -11,5 +11,7 @@ void TrackNeon(ConfigSlot* slot, Vehicle* vehicle);
 void DrawNeon();
 // Unregisters and clears every entry of the table.
 void ReleaseNeonTable();
+// The neon colour of a vehicle the table holds; false when it holds none for it.
+bool FindNeonTrackerEntry(const Vehicle* vehicle, int32_t* red, int32_t* green, int32_t* blue);
 
 }  // namespace zeb

@@ -9,5 +9,6 @@ void TrackNitroManual(ConfigSlot*, Vehicle*) {}
 void NitroManualHook(Vehicle* vehicle, int32_t flag) { HostNitrousControl(vehicle, flag); }
 
 void ReleaseNitroManualTable() {}
+bool IsNitroManualVehicle(const Vehicle*) { return false; }
 
 }  // namespace zeb

@@ -12,5 +12,7 @@ void TrackNitroManual(ConfigSlot* slot, Vehicle* vehicle);
 void NitroManualHook(Vehicle* vehicle, int32_t flag);
 // Unregisters and clears every entry of the table.
 void ReleaseNitroManualTable();
+// Whether the table holds the vehicle.
+bool IsNitroManualVehicle(const Vehicle* vehicle);
 
 }  // namespace zeb
