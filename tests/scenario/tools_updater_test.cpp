@@ -11,12 +11,18 @@ using Names = std::vector<std::string>;
 
 // The cars here are NRG-500 bikes (model 522): a car of another class than 1
 // gets no tuning part lines, so the text does not hang on the game's part
-// lists. The simulated game has no vehicle texts yet, so a vehicle's file
-// name falls back to "ID" and its id (game text lookups): the one place to
-// change when it gets them.
-const std::string kBikeFileName = "ID522";
+// lists. A vehicle's file name comes from its English text in the simulated
+// game's text file ("NRG-500", made safe for a file name).
+const std::string kBikeFileName = "NRG_500";
 
 const char kHint[] = "ID or model name";
+// The comment after a model: its name in the vehicle definition file, or the
+// hint when there is no model.
+std::string ModelComment(const std::string& model) {
+  if (model == "522") return "nrg500";
+  if (model == "435") return "artict1";
+  return kHint;
+}
 const char kColorComment[] = "; -1 = GTA default colour, 0-126 = colour index";
 const char kInstallComment[] = "; 0 = do not install, 1 = install";
 const char kNitroComment[] = "; 0 = do not install, 1 = x2, 2 = x5, 3 = x10, 4 = manual mode";
@@ -47,7 +53,7 @@ struct CarText {
                    "[SPAWN]", "", "Enabled=" + enabled + "\t\t\t; 0 = off, 1 = on", "", "",
                    "[POSITION]", "", "X=" + x, "Y=" + y, "Z=" + z, "Angle=" + angle,
                    "Interior=" + interior + (area.empty() ? "" : "\t\t\t; " + area), "", "",
-                   "[VEHICLE]", "", "Model=" + model + (model.empty() ? "\t\t\t\t; " : "\t\t\t; ") + kHint};
+                   "[VEHICLE]", "", "Model=" + model + (model.empty() ? "\t\t\t\t; " : "\t\t\t; ") + ModelComment(model)};
     if (tuning) {
       for (const std::string& line : Names{"", "", "[TUNING]", "", Commented("Color=" + color, kColorComment),
                                            Commented("Neon=" + neon, "; -1 = off; R,G,B = 0-255")}) {
@@ -60,7 +66,7 @@ struct CarText {
     for (const auto& trailer : trailers) {
       for (const std::string& line :
            Names{"", "", "[TRAILER_" + std::to_string(trailer.first) + "]", "",
-                 "Trailer=" + trailer.second.model + "\t\t\t; " + kHint,
+                 Commented("Trailer=" + trailer.second.model, "; " + ModelComment(trailer.second.model)),
                  "Angle=" + trailer.second.angle + "\t\t\t; Trailer angle relative to the preceding vehicle",
                  Commented("Color=" + trailer.second.color, kColorComment)}) {
         lines.push_back(line);
@@ -208,7 +214,7 @@ TEST_F(UpdaterTest, NumberedFilesAreNamedAfterTheirVehicle) {
   Put("017_old name.ini", Handwritten(kSpawn, kPosition, kVehicle));
   Put("003_a.ini", CarText().Text());
   Put("003_b.ini", CarText().Text());
-  Put("020_id522.ini", CarText().Text());  // its name in another case
+  Put("020_nrg_500.ini", CarText().Text());  // its name in another case
   Put("myCar.ini", Handwritten(kSpawn, kPosition, kVehicle));
   Names order;
   {
@@ -227,7 +233,7 @@ TEST_F(UpdaterTest, NumberedFilesAreNamedAfterTheirVehicle) {
   EXPECT_EQ(Get("003_" + kBikeFileName + ".ini"), CarText().Text());
   EXPECT_EQ(Get(order[0]), "<absent>");
   EXPECT_EQ(Get(order[1]), CarText().Text());
-  EXPECT_EQ(Get("020_id522.ini"), CarText().Text());
+  EXPECT_EQ(Get("020_nrg_500.ini"), CarText().Text());
   EXPECT_EQ(Get("myCar.ini"), CarText().Text());
   Names renames = LinesWithCode(lines, "UPDATER_RENAMED");
   std::sort(renames.begin(), renames.end());
