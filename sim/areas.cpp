@@ -43,7 +43,10 @@ void ResetScene() {
   ResetGround();
 }
 
-void OnGameProcess() { StreamFrame(); }
+void OnGameProcess() {
+  StreamFrame();
+  TowedCleanupFrame();
+}
 
 bool ExteriorVisible() {
   int32_t area;
