@@ -35,6 +35,8 @@ void SetPassenger(Entity* vehicle, int seat, Entity* ped);  // seats 0..7
 void SetBoarding(Entity* vehicle, int index, uint8_t value);
 // The tractor tows the trailer (0x4C8 of the tractor, 0x4C4 of the trailer).
 void LinkTow(Entity* tractor, Entity* trailer);
+// The vehicle lets go of the one that tows it: both links are cleared.
+void UnlinkTow(Entity* trailer);
 Entity* TowedBy(const Entity* vehicle);
 Entity* Towing(const Entity* vehicle);
 void SetArea(Entity* entity, uint8_t area);

@@ -489,6 +489,7 @@ void LinkTow(Entity* tractor, Entity* trailer) {
   Set<Entity*>(tractor, layout::kTowing, trailer);
   Set<Entity*>(trailer, layout::kTowedBy, tractor);
 }
+void UnlinkTow(Entity* trailer) { BreakTowLink(trailer); }
 Entity* TowedBy(const Entity* vehicle) { return Get<Entity*>(vehicle, layout::kTowedBy); }
 Entity* Towing(const Entity* vehicle) { return Get<Entity*>(vehicle, layout::kTowing); }
 void SetArea(Entity* entity, uint8_t area) { Bytes(entity)[layout::kArea] = area; }
