@@ -100,6 +100,10 @@ void SetTowedCleanup(bool on);
 // Makes the vehicle the one of an in-use car-generator record; returns the record index.
 int AddCarGenerator(Entity* vehicle);
 constexpr int kVehiclePoolSize = 110;
+// A larger pool than the game's, for figures with hundreds of chains: call
+// right after Start, before any vehicle exists (at most kLargestVehiclePool).
+constexpr int kLargestVehiclePool = 1400;
+void SetVehiclePoolSize(int size);
 int FreeVehicleEntries();
 // Occupies or frees pool entries that hold no vehicle until `free` entries
 // are free (as far as the vehicles in it allow).

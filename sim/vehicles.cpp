@@ -37,14 +37,15 @@ struct PoolObject {
 };
 struct Pool {
   PoolObject object;
-  uint8_t byteMap[kVehiclePoolSize];
+  uint8_t byteMap[kLargestVehiclePool];
+  int size;  // entries in use of byteMap
   uint8_t nextId;
   PoolFault fault;
 };
 Pool gPool;
 
 int TakePoolEntry() {
-  for (int i = 0; i < kVehiclePoolSize; ++i) {
+  for (int i = 0; i < gPool.size; ++i) {
     if (gPool.byteMap[i] & kFreeEntry) {
       gPool.nextId = static_cast<uint8_t>(gPool.nextId % 0x7E + 1);  // 1..0x7E
       gPool.byteMap[i] = gPool.nextId;
@@ -60,7 +61,7 @@ void WritePoolPointer() {
   gPool.object.byteMap = gPool.fault == PoolFault::NoByteMap ? 0 : AddressOf(gPool.byteMap);
   gPool.object.size = gPool.fault == PoolFault::ZeroSize   ? 0
                       : gPool.fault == PoolFault::HugeSize ? 100001
-                                                           : kVehiclePoolSize;
+                                                           : gPool.size;
 }
 
 // ---- The entities of the scene ----
@@ -235,6 +236,7 @@ void ResetVehicles() {
   gTowedCleanup = false;
   memset(&gPool, 0, sizeof gPool);
   memset(gPool.byteMap, kFreeEntry, sizeof gPool.byteMap);
+  gPool.size = kVehiclePoolSize;
   gPool.fault = PoolFault::None;
   BuildVehicleOperations();
 }
@@ -569,17 +571,26 @@ int AddCarGenerator(Entity* vehicle) {
 
 int FreeVehicleEntries() {
   int free = 0;
-  for (uint8_t entry : gPool.byteMap) {
-    if (entry & kFreeEntry) ++free;
+  for (int i = 0; i < gPool.size; ++i) {
+    if (gPool.byteMap[i] & kFreeEntry) ++free;
   }
   return free;
 }
 
+void SetVehiclePoolSize(int size) {
+  if (size < 1 || size > kLargestVehiclePool || !LiveVehicles().empty()) {
+    NoteAnomaly("vehicle pool resized to " + std::to_string(size) + " with vehicles in it or out of range");
+    return;
+  }
+  gPool.size = size;
+  WritePoolPointer();
+}
+
 void SetFreeVehicleEntries(int free) {
-  for (int i = kVehiclePoolSize - 1; i >= 0 && FreeVehicleEntries() > free; --i) {
+  for (int i = gPool.size - 1; i >= 0 && FreeVehicleEntries() > free; --i) {
     if (gPool.byteMap[i] & kFreeEntry) gPool.byteMap[i] = kPlaceholderEntry;
   }
-  for (int i = 0; i < kVehiclePoolSize && FreeVehicleEntries() < free; ++i) {
+  for (int i = 0; i < gPool.size && FreeVehicleEntries() < free; ++i) {
     if (gPool.byteMap[i] == kPlaceholderEntry) gPool.byteMap[i] = kFreeEntry;
   }
 }

@@ -391,5 +391,44 @@ TEST_F(Trailers, UnusableInputNeverBreaksTheSpawn) {
   }
 }
 
+// The guard table holds 512 chains: the 513th chain in the world is not
+// guarded. Records whose vehicles are gone are used again: after every chain
+// was despawned, the next visit guards 512 chains again.
+TEST_F(Trailers, GuardTableHoldsFiveHundredTwelveChainsAndReusesTheirRecords) {
+  sim::SetVehiclePoolSize(1100);
+  // Trucks heading north (trailers behind, to the south) on a 6 m by 16 m
+  // grid within 135 m of the player.
+  std::vector<std::pair<float, float>> places;
+  for (float dy = -128.0f; dy <= 128.0f; dy += 16.0f) {
+    for (float dx = -132.0f; dx <= 132.0f; dx += 6.0f) {
+      if (sqrtf(dx * dx + dy * dy) <= 135.0f && sqrtf(dx * dx + dy * dy) > 8.0f) {
+        places.emplace_back(dx, dy);
+      }
+    }
+  }
+  ASSERT_GE(places.size(), 513u);
+  for (int i = 0; i < 513; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "%03d.ini", i % 999 + 1);
+    Put(name, WithTrailers(CarFile(kLinerunner, kX + places[i].first, kY + places[i].second, kZ, 0.0f), {{"435", ""}}));
+  }
+  Walk(kX, kY);
+  Load();
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit == 0 ? "first visit" : "second visit");
+    Lines lines = RunSeconds(3.0f);
+    EXPECT_EQ(OfModel(kLinerunner).size(), 513u);
+    EXPECT_EQ(OfModel(kArtict1).size(), 513u);
+    EXPECT_EQ(WithPrefix(lines, "TRAILER_GUARD_TRACKED").size(), 512u);
+    Lines full = WithPrefix(lines, "TRAILER_GUARD_REGISTRY_FULL");
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(ValueOf(full[0]), 1);
+    Walk(kX + 1000.0f, kY);
+    RunSeconds(1.0f);
+    EXPECT_TRUE(OfModel(kLinerunner).empty());
+    Walk(kX, kY);
+  }
+}
+
 }  // namespace
 }  // namespace scenario
