@@ -46,7 +46,10 @@ void ResetScene() {
   ResetCaptureSupport();
 }
 
-void OnGameProcess() { StreamFrame(); }
+void OnGameProcess() {
+  StreamFrame();
+  TowedCleanupFrame();
+}
 
 bool ExteriorVisible() {
   int32_t area;

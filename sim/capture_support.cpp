@@ -20,7 +20,6 @@ namespace sim {
 namespace {
 
 struct CaptureSupport {
-  std::map<const void*, int32_t> remaps;
   std::map<const void*, uint32_t> detachedMatrices;
   uint32_t temporaryVehicles = 0;
 };
@@ -116,11 +115,6 @@ uint8_t* Bytes(Entity* entity) { return reinterpret_cast<uint8_t*>(entity); }
   __builtin_unreachable();
 }
 
-int32_t RemapIndexOf(const void* vehicle) {
-  auto it = gSupport.remaps.find(vehicle);
-  return it == gSupport.remaps.end() ? -1 : it->second;
-}
-
 void* CreateTemporaryVehicle(int32_t model, float x, float y, float z) {
   if (FreeVehicleEntries() == 0) {
     CrashAsTheGame("create car for script (0x431F80) with a full vehicle pool: the unchecked allocation is null");
@@ -134,7 +128,6 @@ void* CreateTemporaryVehicle(int32_t model, float x, float y, float z) {
 }
 
 void ResetCaptureSupport() {
-  gSupport.remaps.clear();
   gSupport.detachedMatrices.clear();
   gSupport.temporaryVehicles = 0;
   gFault.active = false;
@@ -167,7 +160,6 @@ void SetUpgradeSlots(Entity* vehicle, const std::vector<int16_t>& ids) {
   for (uint32_t i = 0; i < 15; ++i) Set<int16_t>(vehicle, layout::kUpgrades + 2 * i, i < ids.size() ? ids[i] : -1);
 }
 
-void SetRemapIndex(Entity* vehicle, int32_t index) { gSupport.remaps[vehicle] = index; }
 
 void SetBombByte(Entity* vehicle, uint8_t value) { Bytes(vehicle)[layout::kBomb] = value; }
 

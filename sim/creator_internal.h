@@ -22,7 +22,6 @@ void ResetGameTexts();
 void WriteGameTextData();
 
 // capture_support.cpp
-int32_t RemapIndexOf(const void* vehicle);
 // 0x431F80: a vehicle for a script at the position. The game does not check
 // its allocation, so a full pool crashes here as it would in the game.
 void* CreateTemporaryVehicle(int32_t model, float x, float y, float z);

@@ -75,8 +75,7 @@ void ClearGameTexts();
 void SetColours(Entity* vehicle, int8_t a, int8_t b, int8_t c, int8_t d);
 // The 15 upgrade slots (0x43A): the ids given, then -1.
 void SetUpgradeSlots(Entity* vehicle, const std::vector<int16_t>& ids);
-// The current paintjob the remap routine (0x6D0B70) answers; -1 none.
-void SetRemapIndex(Entity* vehicle, int32_t index);
+// The current paintjob: SetRemapIndex in sim/scene.h.
 void SetBombByte(Entity* vehicle, uint8_t value);
 void SetHeading(Entity* entity, float radians);
 // Position straight into the matrix (NaN allowed).

@@ -166,6 +166,7 @@ void WriteGameData() {
   vehicle_models::WriteLinkedUpgradeList();  // the side-skirt pairs and their count
   memset(GameAt<uint8_t>(addr::kCarGenerators), 0, addr::kCarGeneratorCount * addr::kCarGeneratorSize);
   WriteSceneData();  // the vehicle pool (vehicles.cpp)
+  WriteStreamingTable();  // the streaming table's operand (streaming.cpp)
 }
 
 void BuildGameMemory(const GameOptions& options) {

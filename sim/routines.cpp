@@ -39,9 +39,15 @@ uint32_t A(const void* pointer) { return AddressOf(pointer); }
 uint32_t U(int32_t value) { return static_cast<uint32_t>(value); }
 
 // ---- Streaming (streaming.cpp) ----------------------------------------------------------------
+// The partner of a linked upgrade (the other side skirt), or -1.
+int32_t LinkedPartner(int32_t model) {
+  return vehicle_models::FindOtherUpgrade(GameAt<void>(addr::kLinkedUpgradeList), model);
+}
+// True only when the upgrade and its linked partner, if any, are both loaded.
 uint32_t SIM_CDECL IsUpgradeModelLoaded(int32_t model) {
   RecordCall(addr::kIsUpgradeModelLoaded, 0, {U(model)});
-  return ByteResult(StreamIsLoaded(model));
+  int32_t partner = LinkedPartner(model);
+  return ByteResult(StreamIsLoaded(model) && (partner < 0 || StreamIsLoaded(partner)));
 }
 void SIM_CDECL RequestModel(int32_t model, int32_t flags) {
   RecordCall(addr::kRequestModel, 0, {U(model), U(flags)});
@@ -50,6 +56,8 @@ void SIM_CDECL RequestModel(int32_t model, int32_t flags) {
 void SIM_CDECL RequestUpgradeModel(int32_t model, int32_t flags) {
   RecordCall(addr::kRequestUpgradeModel, 0, {U(model), U(flags)});
   StreamRequest(model);
+  int32_t partner = LinkedPartner(model);
+  if (partner >= 0) StreamRequest(partner);
 }
 void SIM_CDECL LoadAllRequestedModels(uint32_t onlyPriority) {
   RecordCall(addr::kLoadAllRequestedModels, 0, {onlyPriority});
@@ -142,7 +150,10 @@ void* SIM_CDECL NewVehicleForModel(int32_t model, uint32_t createdBy) {
   RecordCall(addr::kNewVehicleForModel, 0, {U(model), createdBy});
   return NewGameVehicle(model, createdBy & 0xFF);
 }
-void SIM_CDECL PossiblyRemoveVehicle(void* vehicle) { RecordCall(addr::kPossiblyRemoveVehicle, 0, {A(vehicle)}); }
+void SIM_CDECL PossiblyRemoveVehicle(void* vehicle) {
+  RecordCall(addr::kPossiblyRemoveVehicle, 0, {A(vehicle)});
+  PossiblyRemoveVehicleRoutine(vehicle);
+}
 void* SIM_CDECL CreateCarForScript(int32_t model, float x, float y, float z, uint32_t missionCleanup) {
   RecordCall(addr::kCreateCarForScript, 0, {U(model), Bits(x), Bits(y), Bits(z), missionCleanup});
   return CreateTemporaryVehicle(model, x, y, z);
@@ -183,9 +194,12 @@ uint32_t SIM_THISCALL GetEngineStatus(void* self) {
 }
 int32_t SIM_THISCALL GetRemapIndex(void* self) {
   RecordCall(addr::kGetRemapIndex, A(self), {});
-  return RemapIndexOf(self);
+  return VehicleRemap(self);
 }
-void SIM_THISCALL SetRemap(void* self, int32_t index) { RecordCall(addr::kSetRemap, A(self), {U(index)}); }
+void SIM_THISCALL SetRemap(void* self, int32_t index) {
+  RecordCall(addr::kSetRemap, A(self), {U(index)});
+  SetVehicleRemap(self, index);
+}
 void SIM_CDECL DestroyVehicleAndOccupants(void* vehicle) {
   RecordCall(addr::kDestroyVehicleAndOccupants, 0, {A(vehicle)});
   DestroyVehicle(vehicle);
@@ -194,8 +208,9 @@ void SIM_THISCALL SetCreatedBy(void* self, int32_t createdBy) {
   RecordCall(addr::kSetCreatedBy, A(self), {U(createdBy)});
   SetVehicleCreatedByRoutine(self, createdBy);
 }
-void SIM_THISCALL AddVehicleUpgrade(void* self, int32_t model) {
+void SIM_THISCALL AddVehicleUpgradeRoutine(void* self, int32_t model) {
   RecordCall(addr::kAddVehicleUpgrade, A(self), {U(model)});
+  AddVehicleUpgrade(self, model);
 }
 
 // ---- Model information ---------------------------------------------------------------------------
@@ -379,7 +394,7 @@ const Routine kRoutines[] = {
     {addr::kDestroyVehicleAndOccupants, "vehicle: destroy vehicle with driver and passengers",
      Impl(&DestroyVehicleAndOccupants)},
     {addr::kSetCreatedBy, "vehicle: set created-by", Impl(&SetCreatedBy)},
-    {addr::kAddVehicleUpgrade, "vehicle: add upgrade", Impl(&AddVehicleUpgrade)},
+    {addr::kAddVehicleUpgrade, "vehicle: add upgrade", Impl(&AddVehicleUpgradeRoutine)},
     {addr::kAddPermanentShadow, "shadows: add permanent shadow", Impl(&AddPermanentShadow)},
     {addr::kStoreShadowToBeRendered, "shadows: store shadow to be rendered", Impl(&StoreShadowToBeRendered)},
 };

@@ -35,6 +35,8 @@ void SetPassenger(Entity* vehicle, int seat, Entity* ped);  // seats 0..7
 void SetBoarding(Entity* vehicle, int index, uint8_t value);
 // The tractor tows the trailer (0x4C8 of the tractor, 0x4C4 of the trailer).
 void LinkTow(Entity* tractor, Entity* trailer);
+// The vehicle lets go of the one that tows it: both links are cleared.
+void UnlinkTow(Entity* trailer);
 Entity* TowedBy(const Entity* vehicle);
 Entity* Towing(const Entity* vehicle);
 void SetArea(Entity* entity, uint8_t area);
@@ -51,10 +53,57 @@ std::vector<Entity*> LiveVehicles();
 // it, as when its memory is reused: pointers to it become stale.
 void VanishEntity(Entity* entity);
 
+// ---- Tuning on a vehicle: what the game's routines left on it ------------------------------
+// Installed upgrades: the non-empty ones of the 15 int16 slots at 0x43A, in
+// slot order. The game's add-upgrade routine (0x6E3290) fills them: it
+// refuses a model that is no upgrade or is not loaded (an anomaly), a body
+// part the car's model does not list, and any upgrade on a vehicle that is no
+// car; a part of a kind already installed replaces it. Nitro sets the charge
+// byte at 0x48A (1009: 2, 1008: 5, 1010: 10).
+std::vector<int32_t> InstalledUpgrades(const Entity* vehicle);
+bool HasUpgrade(const Entity* vehicle, int32_t upgrade);
+// Installs an upgrade as the game's routine does, loading its model first.
+void InstallUpgrade(Entity* vehicle, int32_t upgrade);
+// The paint job index (0-based remap, -1 = none) the game's set-remap routine stored.
+int32_t RemapIndexOf(const Entity* vehicle);
+void SetRemapIndex(Entity* vehicle, int32_t index);
+uint8_t NitroChargesOf(const Entity* vehicle);
+// The four body colour bytes at 0x434..0x437 (channel 0..3).
+uint8_t ColourOf(const Entity* vehicle, int channel);
+void SetColour(Entity* vehicle, int channel, uint8_t colour);
+// Bomb type: bits 0..2 of the byte at 0x4A8 (1 = timed).
+uint8_t BombTypeOf(const Entity* vehicle);
+
+// ---- Trailers -------------------------------------------------------------------------------
+// Tow geometry of the simulated game (the team's own plain figures): the
+// articulated trucks 403, 514, 515, the tow truck 525, the tractor 531, the
+// tug 583, the utility van 552, the baggage car 485 and the baggage carts
+// 606, 607 pull trailers (method 0xF0 with any mode); every other trailer
+// offers a tow bar at its rear only with the model check (mode 1). Trailers
+// have a coupling point (method 0xEC): the king pin 1 m behind the front of
+// the semi trailers 435, 450, 584, 591, the draw bar 0.4 m ahead of the
+// small ones. The attach (0xF4) links a free trailer to a free tractor and,
+// asked to, moves the trailer's coupling onto the tow bar.
+bool TowBarPoint(const Entity* tractor, bool modelCheck, Vec3* out);
+bool CouplingPoint(const Entity* trailer, Vec3* out);
+// Vehicles of the model made from now on lack the method-table entry at
+// `offset` (0xD4, 0xEC, 0xF0, 0xF4, 0xF8).
+void RemoveModelOperation(int32_t model, uint32_t offset);
+// While on, every frame's process passes each towed vehicle through the
+// game's clean-up call (the last trailer call site). The clean-up routine
+// (0x424F80) deletes a vehicle created by traffic or parked, with nobody in
+// it, not the player's, standing farther than kCleanupRange from the player.
+constexpr float kCleanupRange = 100.0f;
+void SetTowedCleanup(bool on);
+
 // ---- Car generators and the vehicle pool -------------------------------------------------------
 // Makes the vehicle the one of an in-use car-generator record; returns the record index.
 int AddCarGenerator(Entity* vehicle);
 constexpr int kVehiclePoolSize = 110;
+// A larger pool than the game's, for figures with hundreds of chains: call
+// right after Start, before any vehicle exists (at most kLargestVehiclePool).
+constexpr int kLargestVehiclePool = 1400;
+void SetVehiclePoolSize(int size);
 int FreeVehicleEntries();
 // Occupies or frees pool entries that hold no vehicle until `free` entries
 // are free (as far as the vehicles in it allow).
@@ -75,6 +124,15 @@ void SetModelLoadDelay(uint32_t ms);
 // collision model's bounding radius.
 void SetModelHeightAboveRoad(int32_t model, float height);
 void SetModelBoundingRadius(int32_t model, float radius);
+// Override of the y extent of a model's collision box (offsets 4 and 16).
+void SetModelBoxY(int32_t model, float minY, float maxY);
+// While held, the model (an upgrade, or a texture dictionary 20000 + n) is
+// requested but never loads.
+void HoldModelLoading(int32_t model, bool held);
+// The texture dictionary number of paint job p (1..4) of a vehicle model (the
+// team's own numbering), -1 when the model has no such paint job; it streams
+// as model 20000 + n and the streaming table at 0x408B25 marks it loaded.
+int32_t PaintjobTxd(int32_t model, int32_t paintjob);
 // While held, no collision counts as loaded. Otherwise collision is loaded
 // around the player (250 m, in the player's area) and wherever it was
 // requested in an earlier frame.

@@ -106,6 +106,13 @@ int32_t VehicleHandle(const void* vehicle);
 void SetEntityHeading(void* entity, float radians);
 void SetInWorld(void* entity, bool inWorld);
 void ResetVehicles();
+// The game's upgrade, paint-job and clean-up routines on a vehicle.
+void AddVehicleUpgrade(void* vehicle, int32_t upgrade);
+void SetVehicleRemap(void* vehicle, int32_t index);
+int32_t VehicleRemap(const void* vehicle);
+void PossiblyRemoveVehicleRoutine(void* vehicle);
+// The game's processing of towed vehicles, part of each frame's process.
+void TowedCleanupFrame();
 
 // ---- streaming.cpp ------------------------------------------------------------------------------
 bool IsVehicleKind(ModelKind kind);
@@ -121,6 +128,8 @@ void StreamRequest(int32_t model);
 void StreamLoadAll();
 bool StreamIsLoaded(int32_t model);
 void MarkModelLoaded(int32_t model);
+// Writes the streaming table's address into the operand at 0x408B25.
+void WriteStreamingTable();
 void StreamFrame();
 void CollisionRequest(const float* position, int32_t area);
 bool CollisionLoaded(const float* position, int32_t area);

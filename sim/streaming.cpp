@@ -6,12 +6,15 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
 #include "sim/addresses.h"
 #include "sim/scene_internal.h"
+#include "sim/vehicle_models.h"
 
 namespace sim {
 
@@ -34,8 +37,22 @@ struct CollisionRequestRecord {
   uint32_t clock;
 };
 
+// The game's streaming table (the operand at 0x408B25 points at it): one
+// 20-byte entry per model number, byte 16 of which is 1 while the model is in
+// memory. It covers the models and the texture dictionaries above them.
+constexpr uint32_t kStreamEntrySize = 20;
+constexpr uint32_t kStreamLoadState = 16;
+constexpr int32_t kStreamEntries = 25500;
+std::vector<uint8_t> gStreamTable(kStreamEntries * kStreamEntrySize);
+
+struct BoxOverride {
+  float minY, maxY;
+};
+
 struct Streaming {
   std::map<int32_t, Request> requests;
+  std::map<int32_t, BoxOverride> boxOverride;
+  std::set<int32_t> held;
   std::map<int32_t, std::unique_ptr<CollisionModel>> collisions;
   std::map<const void*, int32_t> modelOfCollision;
   std::map<int32_t, float> heightOverride, radiusOverride;
@@ -59,6 +76,10 @@ bool HasCollision(ModelKind kind) { return IsVehicleKind(kind) || kind == ModelK
 
 // Box half widths, lengths, bottom, top and radius by kind: the team's own
 // rough sizes of the game's vehicles.
+// The small trailers (baggage carts, stairs, farm and utility trailers) are
+// much shorter than the articulated ones: the team's own rough sizes.
+bool IsSmallTrailer(int32_t model) { return model == 606 || model == 607 || model == 608 || model == 610 || model == 611; }
+
 Geometry KindGeometry(ModelKind kind) {
   switch (kind) {
     case ModelKind::Car: return {1.0f, 2.5f, -1.0f, 1.1f, 2.9f, 1.0f};
@@ -82,7 +103,12 @@ CollisionModel* CollisionOf(int32_t model) {
   auto collision = std::make_unique<CollisionModel>();
   memset(collision.get(), 0, sizeof *collision);
   Geometry geometry = GeometryOf(model);
-  const float box[6] = {-geometry.halfX, -geometry.halfY, geometry.minZ, geometry.halfX, geometry.halfY, geometry.maxZ};
+  float box[6] = {-geometry.halfX, -geometry.halfY, geometry.minZ, geometry.halfX, geometry.halfY, geometry.maxZ};
+  auto boxOverride = gStreaming.boxOverride.find(model);
+  if (boxOverride != gStreaming.boxOverride.end()) {
+    box[1] = boxOverride->second.minY;
+    box[4] = boxOverride->second.maxY;
+  }
   memcpy(collision->model + layout::kBoxMin, box, sizeof box);
   Set<float>(collision->model, layout::kRadius, geometry.radius);
   Set<uint32_t>(collision->model, layout::kCollisionData, AddressOf(collision->data));
@@ -104,6 +130,7 @@ void LoadDue(bool all) {
   for (auto& entry : gStreaming.requests) {
     Request& request = entry.second;
     if (request.loaded) continue;
+    if (gStreaming.held.count(entry.first)) continue;
     if (gStreaming.loadDelay == 0 ? all : now - request.requestedAt >= gStreaming.loadDelay) MarkModelLoaded(entry.first);
   }
 }
@@ -132,6 +159,7 @@ bool IsVehicleKind(ModelKind kind) {
 
 Geometry GeometryOf(int32_t model) {
   Geometry geometry = KindGeometry(KindOfModel(model));
+  if (IsSmallTrailer(model)) geometry = {0.9f, 1.6f, -0.8f, 1.2f, 2.0f, 0.8f};
   auto height = gStreaming.heightOverride.find(model);
   if (height != gStreaming.heightOverride.end()) geometry.heightAboveRoad = height->second;
   auto radius = gStreaming.radiusOverride.find(model);
@@ -151,6 +179,9 @@ void ResetStreaming() {
   gStreaming.heightOverride.clear();
   gStreaming.radiusOverride.clear();
   gStreaming.collisionRequests.clear();
+  gStreaming.boxOverride.clear();
+  gStreaming.held.clear();
+  std::fill(gStreamTable.begin(), gStreamTable.end(), 0);
   gStreaming.loadDelay = 0;
   gStreaming.collisionHeld = false;
   // The model table was built afresh: no vehicle model is in memory, ped
@@ -182,7 +213,17 @@ bool StreamIsLoaded(int32_t model) {
   return it != gStreaming.requests.end() && it->second.loaded;
 }
 
+void WriteStreamingTable() {
+  uint32_t table = AddressOf(gStreamTable.data());
+  memcpy(GameAt<uint8_t>(addr::kStreamingInfoOperand), &table, 4);
+}
+
+static void SetStreamState(int32_t model, bool loaded) {
+  if (model >= 0 && model < kStreamEntries) gStreamTable[model * kStreamEntrySize + kStreamLoadState] = loaded ? 1 : 0;
+}
+
 void MarkModelLoaded(int32_t model) {
+  SetStreamState(model, true);
   Request& request = gStreaming.requests.emplace(model, Request{Clock(), false}).first->second;
   request.loaded = true;
   AttachCollision(model, true);
@@ -222,7 +263,24 @@ bool IsModelLoaded(int32_t model) { return StreamIsLoaded(model); }
 void UnloadModel(int32_t model) {
   if (KindOfModel(model) == ModelKind::Ped) return;
   gStreaming.requests.erase(model);
+  SetStreamState(model, false);
   AttachCollision(model, false);
+}
+
+void HoldModelLoading(int32_t model, bool held) {
+  if (held) {
+    gStreaming.held.insert(model);
+  } else {
+    gStreaming.held.erase(model);
+  }
+}
+
+void SetModelBoxY(int32_t model, float minY, float maxY) {
+  gStreaming.boxOverride[model] = BoxOverride{minY, maxY};
+  auto it = gStreaming.collisions.find(model);
+  if (it == gStreaming.collisions.end()) return;
+  Set<float>(it->second->model, layout::kBoxMin + 4, minY);
+  Set<float>(it->second->model, layout::kBoxMax + 4, maxY);
 }
 
 void SetModelLoadDelay(uint32_t ms) { gStreaming.loadDelay = ms; }
@@ -236,5 +294,7 @@ void SetModelBoundingRadius(int32_t model, float radius) {
 }
 
 void HoldCollision(bool held) { gStreaming.collisionHeld = held; }
+
+int32_t PaintjobTxd(int32_t model, int32_t paintjob) { return vehicle_models::PaintjobTxd(model, paintjob); }
 
 }  // namespace sim

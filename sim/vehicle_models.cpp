@@ -102,8 +102,8 @@ const uint8_t kKindRearBumper = Kind(13);
 const uint8_t kKindRoof = Kind(14);
 const uint8_t kKindNitro = Kind(15);
 const uint8_t kKindHydraulics = Kind(16);
-const uint8_t kKindStereo = Kind(17);  // the game's stereo and hydraulics kinds are 17 and 16
-const uint8_t kKindWheel = Kind(18);
+const uint8_t kKindStereo = Kind(17);
+const uint8_t kKindWheel = Kind(18);  // the team's guess: no rule of the module reads the kind of a wheel
 const uint8_t kKindExhaust = Kind(19);
 const uint8_t kKindBullbar = Kind(20);
 const uint8_t kKindGrill = Kind(22);
@@ -234,6 +234,9 @@ constexpr uint32_t kPedRecordSize = 0x60;
 constexpr uint32_t kUpgradeListOffset = 0x2D6;
 constexpr uint32_t kUpgradeListEntries = 18;
 constexpr uint32_t kKindByteOffset = 0x13;
+// Paint-job texture dictionaries, uint16 each, the one of paint job p at 0x2F8 + 2p.
+constexpr uint32_t kRemapTxdOffset = 0x2F8;
+constexpr int32_t kMaxRemaps = 4;
 constexpr uint8_t kTypeSimple = 1, kTypeVehicle = 6, kTypePed = 7;
 constexpr uint32_t kLinkedUpgradeCapacity = 30;
 constexpr uint32_t kLinkedSecondParts = 0x3C;
@@ -313,6 +316,10 @@ uint8_t* PlaceVehicle(int32_t id, const char* name, ModelKind kind, const Operat
   uint8_t* record = Place(Model{id, name, kind, kTypeVehicle, paintjobs}, NewRecord(kVehicleRecordSize),
                           kVehicleRecordSize, ops);
   SetUpgradeList(record, nullptr, 0);
+  for (int32_t p = 1; p <= kMaxRemaps; ++p) {
+    uint16_t txd = p <= paintjobs ? static_cast<uint16_t>(PaintjobTxd(id, p)) : 0xFFFF;
+    memcpy(record + kRemapTxdOffset + 2 * p, &txd, 2);
+  }
   for (uint32_t i = 0; i < kUpgradeListCount; ++i) {
     if (kUpgradeLists[i].vehicle == id) SetUpgradeList(record, kUpgradeLists[i].ids, kUpgradeLists[i].count);
   }
@@ -463,6 +470,39 @@ int32_t NumberOfRemaps(const void* record) {
     return 0;
   }
   return it->second.paintjobs;
+}
+
+int32_t ComponentKindByte(int32_t id) {
+  if (KindOfModel(id) != ModelKind::Upgrade) return -1;
+  const uint8_t* record = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(gTable[id]));
+  return record[kKindByteOffset];
+}
+
+bool VehicleListsUpgrade(int32_t vehicle, int32_t id) {
+  if (vehicle < 0 || vehicle >= kModelCount || !gTable[vehicle]) return false;
+  auto it = gByRecord.find(reinterpret_cast<const void*>(static_cast<uintptr_t>(gTable[vehicle])));
+  if (it == gByRecord.end() || it->second.type != kTypeVehicle) return false;
+  const uint8_t* record = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(gTable[vehicle]));
+  for (uint32_t i = 0; i < kUpgradeListEntries; ++i) {
+    int16_t listed;
+    memcpy(&listed, record + kUpgradeListOffset + 2 * i, 2);
+    if (listed == id) return true;
+  }
+  return false;
+}
+
+int32_t PaintjobCount(int32_t vehicle) {
+  for (uint32_t i = 0; i < kPaintjobCount; ++i) {
+    if (kPaintjobs[i].vehicle == vehicle) return kPaintjobs[i].count;
+  }
+  return 0;
+}
+
+// The team's own numbering of the paint-job dictionaries: four per vehicle
+// from 1000 on (the game's own numbers depend on its archive order).
+int32_t PaintjobTxd(int32_t vehicle, int32_t paintjob) {
+  if (paintjob < 1 || paintjob > kMaxRemaps || paintjob > PaintjobCount(vehicle)) return -1;
+  return 1000 + (vehicle - 400) * kMaxRemaps + (paintjob - 1);
 }
 
 int32_t WheelUpgradesInSet(int32_t set) {

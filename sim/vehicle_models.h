@@ -89,6 +89,13 @@ void WriteLinkedUpgradeList();
 // The game routines on this data.
 int16_t FindOtherUpgrade(const void* list, int32_t upgrade);
 int32_t NumberOfRemaps(const void* record);
+// The kind byte (0x13) of a component record, -1 for any other id.
+int32_t ComponentKindByte(int32_t id);
+// The vehicle's record lists the component among its 18 fitting ones.
+bool VehicleListsUpgrade(int32_t vehicle, int32_t id);
+int32_t PaintjobCount(int32_t vehicle);
+// The texture dictionary of paint job p (1..4) of a vehicle, -1 when it has none.
+int32_t PaintjobTxd(int32_t vehicle, int32_t paintjob);
 int32_t WheelUpgradesInSet(int32_t set);
 int32_t WheelUpgradeOfSet(int32_t set, int32_t index);
 

@@ -6,10 +6,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "sim/addresses.h"
 #include "sim/scene_internal.h"
+#include "sim/vehicle_models.h"
 
 namespace sim {
 
@@ -34,14 +37,15 @@ struct PoolObject {
 };
 struct Pool {
   PoolObject object;
-  uint8_t byteMap[kVehiclePoolSize];
+  uint8_t byteMap[kLargestVehiclePool];
+  int size;  // entries in use of byteMap
   uint8_t nextId;
   PoolFault fault;
 };
 Pool gPool;
 
 int TakePoolEntry() {
-  for (int i = 0; i < kVehiclePoolSize; ++i) {
+  for (int i = 0; i < gPool.size; ++i) {
     if (gPool.byteMap[i] & kFreeEntry) {
       gPool.nextId = static_cast<uint8_t>(gPool.nextId % 0x7E + 1);  // 1..0x7E
       gPool.byteMap[i] = gPool.nextId;
@@ -57,7 +61,7 @@ void WritePoolPointer() {
   gPool.object.byteMap = gPool.fault == PoolFault::NoByteMap ? 0 : AddressOf(gPool.byteMap);
   gPool.object.size = gPool.fault == PoolFault::ZeroSize   ? 0
                       : gPool.fault == PoolFault::HugeSize ? 100001
-                                                           : kVehiclePoolSize;
+                                                           : gPool.size;
 }
 
 // ---- The entities of the scene ----
@@ -68,23 +72,88 @@ struct OperationTable {
   uint32_t slots[kOperationSlots];
 };
 OperationTable gVehicleOperations;
+// Models whose vehicles get a table with some entries missing (RemoveModelOperation).
+std::map<int32_t, std::unique_ptr<OperationTable>> gModelOperations;
 
-float SIM_THISCALL HeightAboveRoad(void* self) { return GeometryOf(Get<uint16_t>(self, layout::kModel)).heightAboveRoad; }
+// Paint jobs set on vehicles (the game keeps the remap with the vehicle).
+std::map<const void*, int32_t> gRemaps;
+bool gTowedCleanup;
 
-// The tow bar: the middle of the vehicle's rear end.
-uint32_t SIM_THISCALL TowBarPosition(void* self, float* out, uint32_t, void*) {
-  if (!out) return ByteResult(0);
-  Geometry geometry = GeometryOf(Get<uint16_t>(self, layout::kModel));
-  Vec3 position = RowOf(self, layout::kPosition), forward = RowOf(self, layout::kForward);
-  out[0] = position.x - forward.x * geometry.halfY;
-  out[1] = position.y - forward.y * geometry.halfY;
-  out[2] = position.z - forward.z * geometry.halfY;
+// ---- Tow geometry: the team's own plain figures, not the game's models ----
+// Vehicles that pull trailers: the articulated trucks (Linerunner, Tanker,
+// Roadtrain), the tow truck, the farm tractor, the airport tug, the utility
+// van and the baggage car. Baggage carts hitch to each other in a row.
+bool PullsTrailers(int32_t model) {
+  switch (model) {
+    case 403: case 514: case 515: case 525: case 531: case 583: case 552: case 485: case 606: case 607:
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsArticulatedTruck(int32_t model) { return model == 403 || model == 514 || model == 515; }
+bool IsSemiTrailer(int32_t model) { return model == 435 || model == 450 || model == 584 || model == 591; }
+
+Vec3 Along(const void* vehicle, float distance) {
+  Vec3 position = RowOf(vehicle, layout::kPosition), forward = RowOf(vehicle, layout::kForward);
+  return Vec3{position.x + forward.x * distance, position.y + forward.y * distance, position.z + forward.z * distance};
+}
+
+// Tow bar of a towing vehicle: the fifth wheel of an articulated truck 1 m
+// behind its middle, the rear end of anything else. A trailer offers one at
+// its rear only when asked with the model check (mode 1), so that chains of
+// articulated trailers need the second request.
+bool TowBarOf(const void* vehicle, uint32_t mode, Vec3* out) {
+  int32_t model = Get<uint16_t>(vehicle, layout::kModel);
+  bool offers = PullsTrailers(model) || ((mode & 0xFF) != 0 && KindOfModel(model) == ModelKind::Trailer);
+  if (!offers || !MatrixOf(vehicle)) return false;
+  *out = IsArticulatedTruck(model) ? Along(vehicle, -1.0f) : Along(vehicle, -GeometryOf(model).halfY);
+  return true;
+}
+
+// Coupling point of a trailer: the king pin 1 m behind the front of a semi
+// trailer, the end of the draw bar 0.4 m ahead of a small trailer.
+bool CouplingOf(const void* vehicle, Vec3* out) {
+  int32_t model = Get<uint16_t>(vehicle, layout::kModel);
+  if (KindOfModel(model) != ModelKind::Trailer || !MatrixOf(vehicle)) return false;
+  float half = GeometryOf(model).halfY;
+  *out = Along(vehicle, IsSemiTrailer(model) ? half - 1.0f : half + 0.4f);
+  return true;
+}
+
+uint32_t SIM_THISCALL TowHitchPosition(void* self, float* out, uint32_t, void*) {
+  Vec3 point;
+  if (!out || !CouplingOf(self, &point)) return ByteResult(0);
+  out[0] = point.x;
+  out[1] = point.y;
+  out[2] = point.z;
   return ByteResult(1);
 }
 
-uint32_t SIM_THISCALL SetTowLink(void* self, void* tractor, uint32_t) {
-  if (!tractor || !IsLiveAddress(tractor) || !IsLiveAddress(self)) return ByteResult(0);
+float SIM_THISCALL HeightAboveRoad(void* self) { return GeometryOf(Get<uint16_t>(self, layout::kModel)).heightAboveRoad; }
+
+uint32_t SIM_THISCALL TowBarPosition(void* self, float* out, uint32_t mode, void*) {
+  Vec3 point;
+  if (!out || !TowBarOf(self, mode, &point)) return ByteResult(0);
+  out[0] = point.x;
+  out[1] = point.y;
+  out[2] = point.z;
+  return ByteResult(1);
+}
+
+// The trailer hitches to the tractor: both must be free and fit each other;
+// with placeAtTowBar the trailer is moved so that its coupling sits on the
+// tow bar.
+uint32_t SIM_THISCALL SetTowLink(void* self, void* tractor, uint32_t placeAtTowBar) {
+  if (!tractor || !IsLiveAddress(tractor) || !IsLiveAddress(self) || tractor == self) return ByteResult(0);
+  if (Get<void*>(self, layout::kTowedBy) || Get<void*>(tractor, layout::kTowing)) return ByteResult(0);
+  Vec3 bar, coupling;
+  if (!TowBarOf(tractor, 1, &bar) || !CouplingOf(self, &coupling)) return ByteResult(0);
   LinkTow(static_cast<Entity*>(tractor), static_cast<Entity*>(self));
+  if (placeAtTowBar & 0xFF) {
+    Vec3 at = RowOf(self, layout::kPosition);
+    SetEntityPosition(self, at.x + bar.x - coupling.x, at.y + bar.y - coupling.y, at.z + bar.z - coupling.z);
+  }
   return ByteResult(1);
 }
 
@@ -104,13 +173,16 @@ uint32_t Slot(Fn* function) {
 void BuildVehicleOperations() {
   for (uint32_t i = 0; i < kOperationSlots; ++i) gVehicleOperations.slots[i] = addr::kUnimplementedVehicleOps + 4 * i;
   gVehicleOperations.slots[0xD4 / 4] = Slot(&HeightAboveRoad);
+  gVehicleOperations.slots[0xEC / 4] = Slot(&TowHitchPosition);
   gVehicleOperations.slots[0xF0 / 4] = Slot(&TowBarPosition);
   gVehicleOperations.slots[0xF4 / 4] = Slot(&SetTowLink);
   gVehicleOperations.slots[0xF8 / 4] = Slot(&BreakTowLink);
 }
 
 void InitVehicle(uint8_t* object) {
-  Set<uint32_t>(object, layout::kMethodTable, AddressOf(gVehicleOperations.slots));
+  auto own = gModelOperations.find(Get<uint16_t>(object, layout::kModel));
+  const OperationTable* table = own != gModelOperations.end() ? own->second.get() : &gVehicleOperations;
+  Set<uint32_t>(object, layout::kMethodTable, AddressOf(table->slots));
   Set<float>(object, layout::kPlacementHeading, 0.0f);
   object[layout::kFlags] = 0x04;
   object[layout::kArea] = 0;
@@ -159,8 +231,12 @@ bool IsVehicle(const Entity* entity) { return IsLive(entity) && KindOf(entity) =
 // ---- Hooks ----------------------------------------------------------------------------------------
 void ResetVehicles() {
   gEntities.clear();
+  gModelOperations.clear();
+  gRemaps.clear();
+  gTowedCleanup = false;
   memset(&gPool, 0, sizeof gPool);
   memset(gPool.byteMap, kFreeEntry, sizeof gPool.byteMap);
+  gPool.size = kVehiclePoolSize;
   gPool.fault = PoolFault::None;
   BuildVehicleOperations();
 }
@@ -179,6 +255,7 @@ void OnEntityCreated(Entity* entity, EntityKind kind) {
 }
 
 void OnEntityDeleted(Entity* entity, EntityKind kind) {
+  gRemaps.erase(entity);
   for (auto it = gEntities.begin(); it != gEntities.end(); ++it) {
     if (it->entity != entity) continue;
     if (it->poolIndex >= 0) gPool.byteMap[it->poolIndex] = kFreeEntry;
@@ -264,6 +341,104 @@ void SetVehicleCreatedByRoutine(void* vehicle, int32_t createdBy) {
   static_cast<uint8_t*>(vehicle)[layout::kCreatedBy] = static_cast<uint8_t>(createdBy);
 }
 
+// The kind of an upgrade as the vehicle's slots tell them apart: the kind
+// bits, and for kind 12 the flag that separates front bumpers from lamps.
+int32_t SlotKind(int32_t upgrade) {
+  int32_t kindByte = vehicle_models::ComponentKindByte(upgrade);
+  if (kindByte < 0) return -1;
+  int32_t kind = (kindByte >> 2) & 0x1F;
+  return kind == 12 ? kind * 2 + (kindByte & 1) : kind * 2;
+}
+
+// Nitro, hydraulics, stereo and wheels fit every car; body parts only the
+// cars that list them.
+bool FitsEveryCar(int32_t upgrade) {
+  int32_t kindByte = vehicle_models::ComponentKindByte(upgrade);
+  int32_t kind = (kindByte >> 2) & 0x1F;
+  return kind == 15 || kind == 16 || kind == 17 || kind == 18;
+}
+
+void AddVehicleUpgrade(void* vehicle, int32_t upgrade) {
+  Entity* entity = static_cast<Entity*>(vehicle);
+  if (!IsVehicle(entity)) {
+    NoteAnomaly("upgrade " + std::to_string(upgrade) + " added to " + Hex(vehicle) + ", which is no live vehicle");
+    return;
+  }
+  int32_t slotKind = SlotKind(upgrade);
+  if (slotKind < 0) {
+    NoteAnomaly("upgrade " + std::to_string(upgrade) + " added, which is no upgrade model");
+    return;
+  }
+  if (!StreamIsLoaded(upgrade)) {
+    NoteAnomaly("upgrade " + std::to_string(upgrade) + " added before it was loaded");
+    return;
+  }
+  int32_t model = ModelOf(entity);
+  if (KindOfModel(model) != ModelKind::Car) return;
+  if (!FitsEveryCar(upgrade) && !vehicle_models::VehicleListsUpgrade(model, upgrade)) return;
+  int free = -1;
+  for (uint32_t i = 0; i < 15; ++i) {
+    int16_t installed = Get<int16_t>(vehicle, layout::kUpgrades + 2 * i);
+    if (installed >= 0 && SlotKind(installed) == slotKind) {
+      free = static_cast<int>(i);  // a part of the same kind is replaced
+      break;
+    }
+    if (installed < 0 && free < 0) free = static_cast<int>(i);
+  }
+  if (free < 0) return;
+  Set<int16_t>(vehicle, layout::kUpgrades + 2 * free, static_cast<int16_t>(upgrade));
+  // Nitro charges: 1009 two shots, 1008 five, 1010 ten.
+  if (upgrade == 1009) Bytes(entity)[layout::kNitroCount] = 2;
+  if (upgrade == 1008) Bytes(entity)[layout::kNitroCount] = 5;
+  if (upgrade == 1010) Bytes(entity)[layout::kNitroCount] = 10;
+}
+
+void SetVehicleRemap(void* vehicle, int32_t index) {
+  Entity* entity = static_cast<Entity*>(vehicle);
+  if (!IsVehicle(entity)) {
+    NoteAnomaly("paint job set on " + Hex(vehicle) + ", which is no live vehicle");
+    return;
+  }
+  int32_t count = vehicle_models::PaintjobCount(ModelOf(entity));
+  if (index < -1 || index >= count) {
+    NoteAnomaly("paint job " + std::to_string(index) + " set on a model with " + std::to_string(count));
+    return;
+  }
+  // The game shows a paint job whose textures are not loaded yet once they arrive.
+  gRemaps[vehicle] = index;
+}
+
+int32_t VehicleRemap(const void* vehicle) {
+  auto it = gRemaps.find(vehicle);
+  return it == gRemaps.end() ? -1 : it->second;
+}
+
+void PossiblyRemoveVehicleRoutine(void* vehicle) {
+  Entity* entity = static_cast<Entity*>(vehicle);
+  if (!IsVehicle(entity)) {
+    NoteAnomaly("clean-up asked to remove " + Hex(vehicle) + ", which is no live vehicle");
+    return;
+  }
+  uint8_t createdBy = CreatedBy(entity);
+  if (createdBy != kCreatedRandom && createdBy != kCreatedParked) return;
+  if (Occupied(vehicle) || entity == PlayerVehicle()) return;
+  Vec3 at = PositionOf(entity), player = PlayerPosition();
+  if (hypotf(at.x - player.x, at.y - player.y) <= kCleanupRange) return;
+  // The game takes the vehicle out of its tow links and deletes it.
+  DeleteEntity(entity);
+}
+
+void TowedCleanupFrame() {
+  if (!gTowedCleanup || TrailerSites().empty()) return;
+  std::vector<Entity*> towed;
+  for (const SceneEntity& scene : gEntities) {
+    if (scene.kind == EntityKind::Vehicle && TowedBy(scene.entity)) towed.push_back(scene.entity);
+  }
+  for (Entity* vehicle : towed) {
+    if (IsLive(vehicle) && TowedBy(vehicle)) DriveTrailerSite(TrailerSites().back(), vehicle);
+  }
+}
+
 int32_t VehicleHandle(const void* vehicle) {
   SceneEntity* scene = FindSceneEntity(vehicle);
   if (!scene || scene->poolIndex < 0) return -1;
@@ -316,6 +491,7 @@ void LinkTow(Entity* tractor, Entity* trailer) {
   Set<Entity*>(tractor, layout::kTowing, trailer);
   Set<Entity*>(trailer, layout::kTowedBy, tractor);
 }
+void UnlinkTow(Entity* trailer) { BreakTowLink(trailer); }
 Entity* TowedBy(const Entity* vehicle) { return Get<Entity*>(vehicle, layout::kTowedBy); }
 Entity* Towing(const Entity* vehicle) { return Get<Entity*>(vehicle, layout::kTowing); }
 void SetArea(Entity* entity, uint8_t area) { Bytes(entity)[layout::kArea] = area; }
@@ -338,6 +514,43 @@ std::vector<Entity*> LiveVehicles() {
   return vehicles;
 }
 
+std::vector<int32_t> InstalledUpgrades(const Entity* vehicle) {
+  std::vector<int32_t> upgrades;
+  for (uint32_t i = 0; i < 15; ++i) {
+    int16_t upgrade = Get<int16_t>(vehicle, layout::kUpgrades + 2 * i);
+    if (upgrade >= 0) upgrades.push_back(upgrade);
+  }
+  return upgrades;
+}
+bool HasUpgrade(const Entity* vehicle, int32_t upgrade) {
+  for (int32_t installed : InstalledUpgrades(vehicle)) {
+    if (installed == upgrade) return true;
+  }
+  return false;
+}
+void InstallUpgrade(Entity* vehicle, int32_t upgrade) {
+  MarkModelLoaded(upgrade);
+  AddVehicleUpgrade(vehicle, upgrade);
+}
+int32_t RemapIndexOf(const Entity* vehicle) { return VehicleRemap(vehicle); }
+void SetRemapIndex(Entity* vehicle, int32_t index) { SetVehicleRemap(vehicle, index); }
+uint8_t NitroChargesOf(const Entity* vehicle) { return Bytes(vehicle)[layout::kNitroCount]; }
+uint8_t ColourOf(const Entity* vehicle, int channel) { return Bytes(vehicle)[layout::kColours + (channel & 3)]; }
+void SetColour(Entity* vehicle, int channel, uint8_t colour) { Bytes(vehicle)[layout::kColours + (channel & 3)] = colour; }
+uint8_t BombTypeOf(const Entity* vehicle) { return Bytes(vehicle)[layout::kBomb] & 0x07; }
+bool TowBarPoint(const Entity* tractor, bool modelCheck, Vec3* out) { return TowBarOf(tractor, modelCheck ? 1 : 0, out); }
+bool CouplingPoint(const Entity* trailer, Vec3* out) { return CouplingOf(trailer, out); }
+void SetTowedCleanup(bool on) { gTowedCleanup = on; }
+
+void RemoveModelOperation(int32_t model, uint32_t offset) {
+  std::unique_ptr<OperationTable>& table = gModelOperations[model];
+  if (!table) {
+    table = std::make_unique<OperationTable>();
+    *table = gVehicleOperations;
+  }
+  if (offset / 4 < kOperationSlots) table->slots[offset / 4] = 0;
+}
+
 void VanishEntity(Entity* entity) {
   // The game forgets the registrations without clearing the variables.
   for (uint32_t variable : ReferencesOf(entity)) DropReferencesInside(variable, variable + 4);
@@ -358,17 +571,26 @@ int AddCarGenerator(Entity* vehicle) {
 
 int FreeVehicleEntries() {
   int free = 0;
-  for (uint8_t entry : gPool.byteMap) {
-    if (entry & kFreeEntry) ++free;
+  for (int i = 0; i < gPool.size; ++i) {
+    if (gPool.byteMap[i] & kFreeEntry) ++free;
   }
   return free;
 }
 
+void SetVehiclePoolSize(int size) {
+  if (size < 1 || size > kLargestVehiclePool || !LiveVehicles().empty()) {
+    NoteAnomaly("vehicle pool resized to " + std::to_string(size) + " with vehicles in it or out of range");
+    return;
+  }
+  gPool.size = size;
+  WritePoolPointer();
+}
+
 void SetFreeVehicleEntries(int free) {
-  for (int i = kVehiclePoolSize - 1; i >= 0 && FreeVehicleEntries() > free; --i) {
+  for (int i = gPool.size - 1; i >= 0 && FreeVehicleEntries() > free; --i) {
     if (gPool.byteMap[i] & kFreeEntry) gPool.byteMap[i] = kPlaceholderEntry;
   }
-  for (int i = 0; i < kVehiclePoolSize && FreeVehicleEntries() < free; ++i) {
+  for (int i = 0; i < gPool.size && FreeVehicleEntries() < free; ++i) {
     if (gPool.byteMap[i] == kPlaceholderEntry) gPool.byteMap[i] = kFreeEntry;
   }
 }

@@ -78,27 +78,61 @@ struct SampleCar {
   int model;
   const char* name;
   float x, y, angle;
+  const char* more;  // the tuning and trailer sections
 };
 const SampleCar kSampleCars[] = {
-    {"001_Infernus.ini", 411, "Infernus", 2620.0f, -1660.0f, 90.0f},
-    {"002_Sultan.ini", 560, "Sultan", 2840.0f, -1655.0f, 180.0f},
-    {"003_NRG-500.ini", 522, "NRG-500", 3060.0f, -1662.0f, 0.0f},
+    {"001_Infernus.ini", 411, "Infernus", 2620.0f, -1660.0f, 90.0f, ""},
+    {"002_Sultan.ini", 560, "Sultan", 2840.0f, -1655.0f, 180.0f,
+     "\r\n[TUNING]\r\nColor=3,1,-1,-1\r\nPaintjob=2\r\nFrontBumper=1\r\nRearBumper=1\r\nSideSkirt=1\r\n"
+     "Roof=1\r\nSpoiler=1\r\nExhaust=1\r\nWheelType=1\r\nNitro=2\r\nHydraulics=1\r\nStereo=1\r\n"},
+    {"003_NRG-500.ini", 522, "NRG-500", 3060.0f, -1662.0f, 0.0f, ""},
+    {"004_Linerunner.ini", 403, "Linerunner", 3180.0f, -1650.0f, 270.0f,
+     "\r\n[TUNING]\r\nColor=1,1,-1,-1\r\n\r\n[TRAILER_1]\r\nTrailer=artict3\r\nAngle=15\r\nColor=6,6,-1,-1\r\n"
+     "\r\n[TRAILER_2]\r\nTrailer=artict1\r\nAngle=-10\r\n"},
 };
 
 const char* ModelName(int model) {
   for (const SampleCar& car : kSampleCars) {
     if (car.model == model) return car.name;
   }
+  if (model == 435) return "artict1";
+  if (model == 591) return "artict3";
   return "vehicle";
+}
+
+bool IsTrailerModel(int model) { return model == 435 || model == 450 || model == 584 || model == 591; }
+
+float Degrees(float radians) {
+  float d = radians * 57.29578f;
+  while (d > 180.0f) d -= 360.0f;
+  while (d < -180.0f) d += 360.0f;
+  return d;
+}
+
+// What the game holds for a parked car: its parts, paint job, nitro,
+// colours and the trailers it pulls.
+void Describe(const sim::Entity* vehicle) {
+  std::string parts;
+  for (int32_t upgrade : sim::InstalledUpgrades(vehicle)) parts += " " + std::to_string(upgrade);
+  printf("           parts:%s; paint job %d; nitro charges %u; colours %u,%u,%u,%u\n",
+         parts.empty() ? " none" : parts.c_str(), sim::RemapIndexOf(vehicle) + 1, sim::NitroChargesOf(vehicle),
+         sim::ColourOf(vehicle, 0), sim::ColourOf(vehicle, 1), sim::ColourOf(vehicle, 2), sim::ColourOf(vehicle, 3));
+  const sim::Entity* front = vehicle;
+  for (const sim::Entity* trailer = sim::Towing(vehicle); trailer; trailer = sim::Towing(trailer)) {
+    printf("           pulls %s at %+.1f degrees to the vehicle in front, colours %u,%u\n",
+           ModelName(sim::ModelOf(trailer)), Degrees(sim::HeadingOf(trailer) - sim::HeadingOf(front)),
+           sim::ColourOf(trailer, 0), sim::ColourOf(trailer, 1));
+    front = trailer;
+  }
 }
 
 void WriteSampleCars(const std::string& folder) {
   for (const SampleCar& car : kSampleCars) {
-    char text[256];
+    char text[1024];
     snprintf(text, sizeof text,
              "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=%.1f\r\nY=%.1f\r\nZ=13.3\r\nAngle=%.0f\r\n"
-             "Interior=0\r\n\r\n[VEHICLE]\r\nModel=%d\r\n",
-             car.x, car.y, car.angle, car.model);
+             "Interior=0\r\n\r\n[VEHICLE]\r\nModel=%d\r\n%s",
+             car.x, car.y, car.angle, car.model, car.more);
     HANDLE file = CreateFileA((folder + "\\" + car.file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
@@ -121,13 +155,16 @@ void DriveAndWatch(int frames) {
     sim::RunFrame();
     std::vector<sim::Entity*> now;
     for (sim::Entity* vehicle : sim::LiveVehicles()) {
-      if (sim::CreatedBy(vehicle) == sim::kCreatedParked) now.push_back(vehicle);
+      if (sim::CreatedBy(vehicle) == sim::kCreatedParked && !IsTrailerModel(sim::ModelOf(vehicle))) {
+        now.push_back(vehicle);
+      }
     }
     for (sim::Entity* vehicle : now) {
       if (std::find(parked.begin(), parked.end(), vehicle) != parked.end()) continue;
       sim::Vec3 at = sim::PositionOf(vehicle);
       printf("  %5.1f s, player at x=%.0f: %s appears at (%.1f, %.1f, %.1f)\n", sim::Clock() / 1000.0f, x,
              ModelName(sim::ModelOf(vehicle)), at.x, at.y, at.z);
+      Describe(vehicle);
     }
     std::vector<int> nowModels;
     for (size_t k = 0; k < parked.size(); ++k) {

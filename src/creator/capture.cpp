@@ -294,7 +294,7 @@ void DeriveTuning(const Capture& capture, Vehicle* vehicle, CarConfig* car) {
 }
 
 void CaptureColours(const Vehicle* vehicle, int32_t* color) {
-  for (uint32_t i = 0; i < game::vehicle::kColorCount; ++i) {
+  for (uint32_t i = 0; i < game::vehicle::kColourCount; ++i) {
     const int32_t value = vehicle ? HostVehicleColor(vehicle, i) : -1;
     color[i] = value >= 0 ? value : -1;
   }

@@ -46,6 +46,13 @@ struct HostColPoint {
 inline void* HostCollisionModel(const ModelRecord* record) {
   return game::Field<void*>(record, game::model_record::kCollisionModel);
 }
+// The y extent of a collision model's bounding box.
+inline float HostCollisionBoxMinY(const void* collisionModel) {
+  return game::Field<float>(collisionModel, game::collision_model::kBoxMinY);
+}
+inline float HostCollisionBoxMaxY(const void* collisionModel) {
+  return game::Field<float>(collisionModel, game::collision_model::kBoxMaxY);
+}
 inline float HostCollisionRadius(const void* collisionModel) {
   return game::Field<float>(collisionModel, game::collision_model::kBoundingRadius);
 }

@@ -96,6 +96,14 @@ inline void HostSetHeading(void* entity, float radians) {
 inline void HostRefreshTransform(void* entity) {
   game::Routine<void ZEB_THISCALL(void*)>(game::routine::kRefreshTransform)(entity);
 }
+// 0x532B00, thiscall (this).
+inline void HostRefreshFrame(void* entity) {
+  game::Routine<void ZEB_THISCALL(void*)>(game::routine::kRefreshFrame)(entity);
+}
+// 0x563280, cdecl (entity).
+inline void HostRemoveFromWorld(void* entity) {
+  game::Routine<void ZEB_CDECL(void*)>(game::routine::kRemoveFromWorld)(entity);
+}
 // 0x563220, cdecl (entity).
 inline void HostAddToWorld(void* entity) { game::Routine<void ZEB_CDECL(void*)>(game::routine::kAddToWorld)(entity); }
 }  // namespace zeb

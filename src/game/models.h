@@ -46,6 +46,10 @@ constexpr uint32_t kComponentKindByte = 0x13;
 // vehicle, int16 each; <= 0 or not below the model count is an empty entry.
 constexpr uint32_t kVehicleUpgrades = 0x2D6;
 constexpr uint32_t kVehicleUpgradeCount = 18;
+// Vehicle records: the paint-job texture dictionaries, uint16 each; the one
+// of paint job p (1-based) at kRemapTxds + 2p. Usable below kRemapTxdLimit.
+constexpr uint32_t kRemapTxds = 0x2F8;
+constexpr uint32_t kRemapTxdLimit = 5000;
 }  // namespace model_record
 // The linked upgrade list at kLinkedUpgradeList pairs left and right parts;
 // its count is usable while it lies in 1..30.
@@ -84,6 +88,10 @@ inline uint8_t HostModelType(ModelRecord* record) {
 // Entry i (0..17) of a vehicle record's upgrade list. Only for type 6 records.
 inline int32_t HostVehicleUpgradeEntry(const ModelRecord* record, uint32_t index) {
   return game::Field<int16_t>(record, game::model_record::kVehicleUpgrades + 2 * index);
+}
+// Texture dictionary of paint job p (1..4) of a vehicle record. Only for type 6 records.
+inline uint32_t HostRemapTxd(const ModelRecord* record, int32_t paintjob) {
+  return game::Field<uint16_t>(record, game::model_record::kRemapTxds + 2 * static_cast<uint32_t>(paintjob));
 }
 // Kind byte of a component record. Only for type 1 records.
 inline uint8_t HostComponentKindByte(const ModelRecord* record) {

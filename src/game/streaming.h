@@ -18,10 +18,40 @@ constexpr uint32_t kLoadRequestedModels = 0x40EA10;
 
 namespace game {
 constexpr uint32_t kStreamingInfoOperand = 0x408B25; // pointer inside the code
+// The streaming table that operand points at: one 20-byte entry per model
+// number, whose byte 16 is 1 once the model is in memory. Addresses below
+// 0x10000 are no table.
+namespace streaming_info {
+constexpr uint32_t kEntrySize = 20;
+constexpr uint32_t kLoadState = 16;   // byte
+constexpr uint8_t kLoaded = 1;
+constexpr uint32_t kLowestTable = 0x10000;
+}  // namespace streaming_info
+// Texture dictionaries are streamed as model numbers above the models.
+constexpr int32_t kTxdModelBase = 20000;
 }  // namespace game
 
 inline void HostRequestModel(int32_t modelId, int32_t flags) {
   game::Routine<void ZEB_CDECL(int32_t, int32_t)>(game::routine::kRequestModel)(modelId, flags);
+}
+// 0x408C70, cdecl (int model, int flags): the game also requests the linked
+// partner of a side skirt.
+inline void HostRequestUpgradeModel(int32_t modelId, int32_t flags) {
+  game::Routine<void ZEB_CDECL(int32_t, int32_t)>(game::routine::kRequestUpgradeModel)(modelId, flags);
+}
+// 0x407820, cdecl (int model) -> byte: 1 only when the upgrade and its linked
+// partner, if any, are both loaded.
+inline bool HostIsUpgradeModelLoaded(int32_t modelId) {
+  return game::Routine<uint8_t ZEB_CDECL(int32_t)>(game::routine::kIsUpgradeModelLoaded)(modelId) != 0;
+}
+// Whether the streaming table marks the model number as loaded; false when
+// the table's address is unusable. The operand is read afresh at every use.
+inline bool HostStreamingEntryLoaded(int32_t modelNumber) {
+  uint32_t table = *game::At<const volatile uint32_t>(game::kStreamingInfoOperand);
+  if (table < game::streaming_info::kLowestTable || modelNumber < 0) return false;
+  const uint8_t* entry = game::At<const uint8_t>(table + static_cast<uint32_t>(modelNumber) *
+                                                             game::streaming_info::kEntrySize);
+  return entry[game::streaming_info::kLoadState] == game::streaming_info::kLoaded;
 }
 inline void HostLoadRequestedModels() {
   game::Routine<void ZEB_CDECL(uint32_t)>(game::routine::kLoadRequestedModels)(0);

@@ -42,24 +42,29 @@ namespace vehicle {
 constexpr uint32_t kFlagsA = 0x428;           // byte, ANDed with kFlagsAParked on placement
 constexpr uint8_t kFlagsAParked = 0xA7;
 constexpr uint32_t kFlagsB = 0x42A;           // byte
-constexpr uint32_t kColors = 0x434;           // 4 signed bytes: the colour indices
-constexpr uint32_t kColorCount = 4;
 constexpr uint8_t kPlayerOwnedBit = 0x02;     // in kFlagsB
 constexpr uint32_t kUpgradeSlots = 0x43A;     // 15 int16 installed upgrade ids
 constexpr uint32_t kUpgradeSlotCount = 15;
+constexpr uint32_t kColours = 0x434;          // 4 bytes: the body colour indices (signed: negative is none)
+constexpr uint32_t kColourCount = 4;
+constexpr uint32_t kNitroCharges = 0x48A;     // byte
+constexpr uint32_t kBomb = 0x4A8;             // byte: bomb type in bits 0..2
+constexpr uint8_t kBombTypeMask = 0x07;
+constexpr uint8_t kBombTimed = 1;
 constexpr uint32_t kPassengers = 0x464;       // 8 ped pointers
 constexpr uint32_t kPassengerCount = 8;
 constexpr uint32_t kBoardingBytes = 0x485;    // 3 bytes: people getting in and out
 constexpr uint32_t kBoardingByteCount = 3;
 constexpr uint32_t kCreatedBy = 0x4A4;        // byte
-constexpr uint32_t kBomb = 0x4A8;             // byte: the bomb kind in the low three bits
-constexpr uint8_t kBombKindMask = 0x07;
 constexpr uint32_t kHealth = 0x4C0;           // float
 constexpr uint32_t kTowedBy = 0x4C4;          // vehicle pointer: the vehicle that tows this one
 constexpr uint32_t kTowing = 0x4C8;           // vehicle pointer: the vehicle this one tows
 constexpr uint32_t kParkedMarker = 0x4F8;     // int32, 1 for a placed parked car
 // Method table entries (thiscall).
 constexpr uint32_t kHeightAboveRoadOperation = 0xD4;  // () -> float in ST0
+constexpr uint32_t kTowHitchOperation = 0xEC;         // (vector* out, bool defaultPos, vehicle* tractor) -> bool
+constexpr uint32_t kTowBarOperation = 0xF0;           // (vector* out, bool checkModel, vehicle* trailer) -> bool
+constexpr uint32_t kSetTowLinkOperation = 0xF4;       // (vehicle* tractor, bool placeAtTowBar) -> bool
 constexpr uint32_t kBreakTowLinkOperation = 0xF8;     // () -> bool
 }  // namespace vehicle
 // Created-by codes of vehicles (0x4A4) and peds (0x484).
@@ -113,13 +118,31 @@ inline bool HostVehicleHasUpgrade(const Vehicle* vehicle, int32_t upgrade) {
   }
   return false;
 }
-// Colour index `index` (0..3) of the vehicle; negative: none.
+// Colour index `index` (0..3) of the vehicle, read as the signed byte it is; negative: none.
 inline int32_t HostVehicleColor(const Vehicle* vehicle, uint32_t index) {
-  return game::Field<int8_t>(vehicle, game::vehicle::kColors + index);
+  return static_cast<int8_t>(game::Field<uint8_t>(vehicle, game::vehicle::kColours + index));
 }
 // The bomb kind fitted to the vehicle (the low three bits of its bomb byte).
 inline int32_t HostVehicleBombKind(const Vehicle* vehicle) {
-  return game::Field<uint8_t>(vehicle, game::vehicle::kBomb) & game::vehicle::kBombKindMask;
+  return game::Field<uint8_t>(vehicle, game::vehicle::kBomb) & game::vehicle::kBombTypeMask;
+}
+inline uint8_t HostVehicleColour(const Vehicle* vehicle, uint32_t channel) {
+  return game::Field<uint8_t>(vehicle, game::vehicle::kColours + channel);
+}
+inline void HostSetVehicleColour(Vehicle* vehicle, uint32_t channel, uint8_t colour) {
+  game::Field<uint8_t>(vehicle, game::vehicle::kColours + channel) = colour;
+}
+inline uint8_t HostVehicleNitroCharges(const Vehicle* vehicle) {
+  return game::Field<uint8_t>(vehicle, game::vehicle::kNitroCharges);
+}
+// Arms the timed bomb; the other bits of the byte are kept.
+inline void HostArmTimedBomb(Vehicle* vehicle) {
+  uint8_t& bomb = game::Field<uint8_t>(vehicle, game::vehicle::kBomb);
+  bomb = static_cast<uint8_t>((bomb & ~game::vehicle::kBombTypeMask) | game::vehicle::kBombTimed);
+}
+// Two vehicles are linked when each points at the other.
+inline bool HostTowLinked(const Vehicle* trailer, const Vehicle* tractor) {
+  return trailer && tractor && HostVehicleTowedBy(trailer) == tractor && HostVehicleTowing(tractor) == trailer;
 }
 // Placement of a parked vehicle, before its position and heading are set:
 // clears bit 0x04 of the flags byte at 0x1C and sets the area byte.
@@ -177,6 +200,39 @@ inline float HostVehicleHeightAboveRoad(Vehicle* vehicle) {
 inline void HostBreakTowLink(Vehicle* vehicle) {
   void* operation = game::Operation(vehicle, game::vehicle::kBreakTowLinkOperation);
   if (operation) reinterpret_cast<uint8_t(ZEB_THISCALL*)(Vehicle*)>(operation)(vehicle);
+}
+
+// Method table entry 0xEC, thiscall (vector* out, bool 1, vehicle* tractor)
+// -> byte: the coupling point of a trailer towards the vehicle that tows it.
+// False when the table or the entry is missing.
+inline bool HostTrailerTowBarPoint(Vehicle* trailer, float* out, Vehicle* tractor) {
+  void* operation = game::Operation(trailer, game::vehicle::kTowHitchOperation);
+  if (!operation) return false;
+  return reinterpret_cast<uint8_t(ZEB_THISCALL*)(Vehicle*, float*, uint32_t, Vehicle*)>(operation)(trailer, out, 1,
+                                                                                                  tractor) != 0;
+}
+// Method table entry 0xF0, thiscall (vector* out, bool mode, vehicle* trailer)
+// -> byte: the point of a towing vehicle where a trailer hitches.
+inline bool HostHitchPoint(Vehicle* tractor, float* out, uint32_t mode, Vehicle* trailer) {
+  void* operation = game::Operation(tractor, game::vehicle::kTowBarOperation);
+  if (!operation) return false;
+  return reinterpret_cast<uint8_t(ZEB_THISCALL*)(Vehicle*, float*, uint32_t, Vehicle*)>(operation)(tractor, out, mode,
+                                                                                                  trailer) != 0;
+}
+// Method table entry 0xF4, called on the trailer, thiscall (vehicle* tractor,
+// bool 1) -> byte: links the two.
+inline bool HostAttachTrailer(Vehicle* trailer, Vehicle* tractor) {
+  void* operation = game::Operation(trailer, game::vehicle::kSetTowLinkOperation);
+  if (!operation) return false;
+  return reinterpret_cast<uint8_t(ZEB_THISCALL*)(Vehicle*, Vehicle*, uint32_t)>(operation)(trailer, tractor, 1) != 0;
+}
+// 0x6E3290, thiscall (this, int model).
+inline void HostAddUpgrade(Vehicle* vehicle, int32_t upgrade) {
+  game::Routine<void ZEB_THISCALL(Vehicle*, int32_t)>(game::routine::kAddUpgrade)(vehicle, upgrade);
+}
+// 0x6D0C00, thiscall (this, int index; -1 = none).
+inline void HostSetRemap(Vehicle* vehicle, int32_t index) {
+  game::Routine<void ZEB_THISCALL(Vehicle*, int32_t)>(game::routine::kSetRemap)(vehicle, index);
 }
 
 // The vehicle pool: its byte map and entry count, when the pool and its map exist.

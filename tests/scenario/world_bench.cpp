@@ -154,6 +154,111 @@ double EmptyModuleFrame(const LARGE_INTEGER& frequency, bool keepCallLog) {
   return Median(times);
 }
 
+// ---- One spawn of a single car, and the guard hook ----------------------------------------------
+constexpr float kSpawnX = 1200.5f, kSpawnY = -1500.5f;
+
+std::string SingleCar(int model, const char* extra) {
+  char text[1024];
+  snprintf(text, sizeof text,
+           "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=%.2f\r\nY=%.2f\r\nZ=13.3\r\nAngle=0\r\nInterior=0\r\n\r\n"
+           "[VEHICLE]\r\nModel=%d\r\n%s",
+           kSpawnX, kSpawnY, model, extra);
+  return text;
+}
+
+// The frame that spawns the car of `file`, timed `repeats` times, each in a
+// fresh game with the module loaded anew.
+std::vector<double> SpawnFrames(const LARGE_INTEGER& frequency, const std::string& file, int repeats,
+                                bool keepCallLog) {
+  std::vector<double> times;
+  for (int r = 0; r < repeats; ++r) {
+    sim::Start();
+    const std::string folder = PrepareFolder("bench_world_one", 0);
+    scanfiles::WriteFile(folder + "\\parked_cars\\a.ini", file);
+    sim::MovePlayer(sim::Vec3{kSpawnX + 30.0f, kSpawnY, 13.3f});
+    sim::ModuleHandle module = sim::LoadModule(folder);
+    if (!module) return times;
+    sim::RunFrame();
+    sim::SetCallDetailsKept(keepCallLog);
+    for (int i = 0; i < 500; ++i) {
+      const uint32_t created = sim::CallCount(sim::addr::kNewVehicleForModel);
+      const double time = TimedFrame(frequency);
+      if (sim::CallCount(sim::addr::kNewVehicleForModel) != created) {
+        times.push_back(time);
+        break;
+      }
+    }
+    sim::UnloadModule(module);
+  }
+  return times;
+}
+
+// One call of the game's clean-up through the patched site with 512 guarded
+// chains in the world: for a guarded trailer (the hook skips the game's
+// routine) and for a vehicle the hook hands on at once.
+struct GuardFigures {
+  std::vector<double> guarded, handedOn;
+  int records;
+};
+GuardFigures GuardHookCalls(const LARGE_INTEGER& frequency, bool keepCallLog) {
+  GuardFigures figures{{}, {}, 0};
+  sim::Start();
+  sim::SetVehiclePoolSize(1100);
+  const std::string folder = PrepareFolder("bench_world_guard", 0);
+  int placed = 0;
+  for (float dy = -128.0f; dy <= 128.0f && placed < 512; dy += 16.0f) {
+    for (float dx = -132.0f; dx <= 132.0f && placed < 512; dx += 6.0f) {
+      float distance = sqrtf(dx * dx + dy * dy);
+      if (distance > 135.0f || distance <= 8.0f) continue;
+      char name[16], text[512];
+      snprintf(name, sizeof name, "%03d.ini", placed % 999 + 1);
+      snprintf(text, sizeof text,
+               "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=%.2f\r\nY=%.2f\r\nZ=13.3\r\nAngle=0\r\nInterior=0\r\n\r\n"
+               "[VEHICLE]\r\nModel=403\r\n\r\n[TRAILER_1]\r\nTrailer=435\r\n",
+               kSpawnX + dx, kSpawnY + dy);
+      scanfiles::WriteFile(folder + "\\parked_cars\\" + name, text);
+      ++placed;
+    }
+  }
+  sim::MovePlayer(sim::Vec3{kSpawnX, kSpawnY, 13.3f});
+  sim::ModuleHandle module = sim::LoadModule(folder);
+  if (!module) return figures;
+  sim::RunFrames(150);
+  sim::SetCallDetailsKept(keepCallLog);
+  std::vector<sim::Entity*> trailers;
+  for (sim::Entity* vehicle : sim::LiveVehicles()) {
+    if (sim::ModelOf(vehicle) == 435 && sim::TowedBy(vehicle)) trailers.push_back(vehicle);
+  }
+  figures.records = static_cast<int>(trailers.size());
+  const uint32_t site = sim::TrailerSites().back();
+  sim::Entity* loose = sim::CreateVehicle(411, sim::Vec3{kSpawnX + 2.0f, kSpawnY + 2.0f, 14.0f});
+  LARGE_INTEGER from, to;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (sim::Entity* trailer : trailers) {
+      QueryPerformanceCounter(&from);
+      sim::DriveTrailerSite(site, trailer);
+      QueryPerformanceCounter(&to);
+      figures.guarded.push_back(Microseconds(from, to, frequency));
+      QueryPerformanceCounter(&from);
+      sim::DriveTrailerSite(site, loose);
+      QueryPerformanceCounter(&to);
+      figures.handedOn.push_back(Microseconds(from, to, frequency));
+    }
+  }
+  sim::UnloadModule(module);
+  return figures;
+}
+
+void PrintSpread(const char* name, std::vector<double> times, double baseline) {
+  if (times.empty()) {
+    printf("  %-44s %7s\n", name, "none");
+    return;
+  }
+  std::sort(times.begin(), times.end());
+  printf("  %-44s %7zu %10.1f %10.1f\n", name, times.size(), times[times.size() / 2] - baseline,
+         times.back() - baseline);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,5 +364,39 @@ int main(int argc, char** argv) {
   Print(rescan, baseline);
   for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
   sim::UnloadModule(module);
-  return sim::Anomalies().empty() ? 0 : 1;
+  bool clean = sim::Anomalies().empty();
+
+  // One spawn frame of a single car, in fresh games (the same floor).
+  const int repeats = 15;
+  const std::vector<double> stock = SpawnFrames(frequency, SingleCar(560, ""), repeats, keepCallLog);
+  const std::vector<double> tuned = SpawnFrames(
+      frequency,
+      SingleCar(560,
+                "\r\n[TUNING]\r\nFrontBumper=1\r\nSideSkirt=1\r\nRearBumper=1\r\nSpoiler=1\r\nExhaust=1\r\nRoof=1\r\n"
+                "WheelType=1\r\nPaintjob=2\r\nNitro=2\r\nHydraulics=1\r\nStereo=1\r\nColor=3,1,-1,-1\r\n"),
+      repeats, keepCallLog);
+  const std::vector<double> truck = SpawnFrames(frequency, SingleCar(403, ""), repeats, keepCallLog);
+  const std::vector<double> chain = SpawnFrames(
+      frequency,
+      SingleCar(403,
+                "\r\n[TUNING]\r\nWheelType=1\r\nNitro=2\r\nHydraulics=1\r\nStereo=1\r\nColor=1,2,3,4\r\n"
+                "\r\n[TRAILER_1]\r\nTrailer=591\r\nAngle=15\r\n\r\n[TRAILER_2]\r\nTrailer=435\r\nAngle=-10\r\n"),
+      repeats, keepCallLog);
+  printf("\nThe frame that spawns one car, each in a fresh game (the game's frame subtracted):\n");
+  printf("  %-44s %7s %10s %10s\n", "microseconds per frame", "frames", "median", "worst");
+  PrintSpread("stock Sultan", stock, baseline);
+  PrintSpread("fully tuned Sultan (11 parts, paint job)", tuned, baseline);
+  PrintSpread("stock Linerunner", truck, baseline);
+  PrintSpread("tuned Linerunner with two trailers at angles", chain, baseline);
+
+  const GuardFigures guard = GuardHookCalls(frequency, keepCallLog);
+  printf("\nThe game's clean-up call through the patched site with %d guarded chains (one game routine call: %.2f "
+         "us):\n",
+         guard.records, callCost);
+  printf("  %-44s %7s %10s %10s\n", "microseconds per call", "calls", "median", "worst");
+  PrintSpread("guarded trailer (records searched up to its own)", guard.guarded, 0.0);
+  PrintSpread("vehicle towed by nobody (handed on)", guard.handedOn, 0.0);
+  for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
+  clean = clean && sim::Anomalies().empty();
+  return clean ? 0 : 1;
 }

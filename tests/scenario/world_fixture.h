@@ -61,11 +61,24 @@ std::string Event(const std::string& code, const std::string& file = "a.ini", in
          std::to_string(interior);
 }
 
+// The colour lines of a car file without a Color key: every channel keeps
+// the colour the game chose (the simulated game's new vehicles have 0).
+Lines KeptColours(int model = kInfernus, const std::string& file = "a.ini") {
+  return {Event("COLOR_CHANNEL_KEPT", 1000, file, model), Event("COLOR_CHANNEL_KEPT", 2000, file, model),
+          Event("COLOR_CHANNEL_KEPT", 3000, file, model), Event("COLOR_CHANNEL_KEPT", 4000, file, model)};
+}
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 // The lines of a spawn of a.ini on the flat ground.
 Lines FlatSpawn(int spawnCount, int model = kInfernus) {
-  return {Event("RELOAD_OK", "a.ini", model), Event("EXTERIOR_LOCAL_GROUND_OK", 13000, "a.ini", model),
-          Event("SLOPE_ALIGN_APPLIED", 1000, "a.ini", model), Event("NATIVE_PARKED_ADDED", 3, "a.ini", model),
-          Event("SPAWN", spawnCount, "a.ini", model)};
+  return Lines{Event("RELOAD_OK", "a.ini", model), Event("EXTERIOR_LOCAL_GROUND_OK", 13000, "a.ini", model)} +
+         KeptColours(model) +
+         Lines{Event("SLOPE_ALIGN_APPLIED", 1000, "a.ini", model), Event("NATIVE_PARKED_ADDED", 3, "a.ini", model),
+               Event("SPAWN", spawnCount, "a.ini", model)};
 }
 
 // An event after which the slot is armed again: its file is read silently.

@@ -584,15 +584,16 @@ TEST_P(Kind, GroundVehiclesStandOnTheSlopeOthersKeepTheConfiguredHeightAndOrient
   if (grounded) {
     EXPECT_FLOAT_EQ(sim::PositionOf(car).z, 20.0f + c.height);
     EXPECT_EQ(lines,
-              (Lines{Event("RELOAD_OK", "a.ini", c.model), Event("EXTERIOR_LOCAL_GROUND_OK", 20000, "a.ini", c.model),
-                     Event("SLOPE_ALIGN_APPLIED", 894, "a.ini", c.model),
+              (Lines{Event("RELOAD_OK", "a.ini", c.model), Event("EXTERIOR_LOCAL_GROUND_OK", 20000, "a.ini", c.model)} +
+               KeptColours(c.model) +
+               Lines{Event("SLOPE_ALIGN_APPLIED", 894, "a.ini", c.model),
                      Event("NATIVE_PARKED_ADDED", 3, "a.ini", c.model), Event("SPAWN", 1, "a.ini", c.model)}));
     EXPECT_NEAR(up.y, -0.4472136f, 1e-5f);
     EXPECT_NEAR(up.z, 0.8944272f, 1e-5f);
   } else {
     EXPECT_FLOAT_EQ(sim::PositionOf(car).z, 26.0f);
-    EXPECT_EQ(lines, (Lines{Event("RELOAD_OK", "a.ini", c.model), Event("NATIVE_PARKED_ADDED", 3, "a.ini", c.model),
-                            Event("SPAWN", 1, "a.ini", c.model)}));
+    EXPECT_EQ(lines, (Lines{Event("RELOAD_OK", "a.ini", c.model)} + KeptColours(c.model) +
+                      Lines{Event("NATIVE_PARKED_ADDED", 3, "a.ini", c.model), Event("SPAWN", 1, "a.ini", c.model)}));
     EXPECT_EQ(sim::CallCount(sim::addr::kWorldProcessVerticalLine), 0u);
     EXPECT_EQ(up.y, 0.0f);
     EXPECT_EQ(up.z, 1.0f);

@@ -592,8 +592,8 @@ TEST_F(WorldTest, HelicopterKeepsItsConfiguredHeight) {
   ASSERT_NE(heli, nullptr);
   EXPECT_FLOAT_EQ(sim::PositionOf(heli).z, 40.0f);
   EXPECT_EQ(LinesOfFile(log_.NewLines(), "a.ini"),
-            (Lines{Event("RELOAD_OK", "a.ini", kMaverick), Event("NATIVE_PARKED_ADDED", 3, "a.ini", kMaverick),
-                   Event("SPAWN", 1, "a.ini", kMaverick)}));
+            (Lines{Event("RELOAD_OK", "a.ini", kMaverick)} + KeptColours(kMaverick) +
+             Lines{Event("NATIVE_PARKED_ADDED", 3, "a.ini", kMaverick), Event("SPAWN", 1, "a.ini", kMaverick)}));
 }
 
 TEST_F(WorldTest, SpawnWaitsForCollisionAndForTheModel) {
