@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "sim/addresses.h"
+#include "sim/effects_internal.h"
 #include "sim/scene_internal.h"
 
 namespace sim {
@@ -43,7 +44,10 @@ void ResetScene() {
   ResetGround();
 }
 
-void OnGameProcess() { StreamFrame(); }
+void OnGameProcess() {
+  StreamFrame();
+  BeginEffectsFrame();
+}
 
 bool ExteriorVisible() {
   int32_t area;

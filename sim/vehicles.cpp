@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/addresses.h"
+#include "sim/effects_internal.h"
 #include "sim/scene_internal.h"
 
 namespace sim {
@@ -170,6 +171,7 @@ void OnEntityCreated(Entity* entity, EntityKind kind) {
   int poolIndex = -1;
   if (kind == EntityKind::Vehicle) {
     InitVehicle(object);
+    InitVehicleEffects(entity);
     poolIndex = TakePoolEntry();
     MarkModelLoaded(ModelOf(entity));
   } else if (kind == EntityKind::Ped) {
