@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "sim/addresses.h"
+#include "sim/effects.h"
+#include "sim/local_date.h"
 #include "sim/scene.h"
 #include "sim/sim.h"
 
@@ -74,11 +76,13 @@ struct SampleCar {
   int model;
   const char* name;
   float x, y, angle;
+  const char* neon;  // R,G,B or null
 };
 const SampleCar kSampleCars[] = {
-    {"001_Infernus.ini", 411, "Infernus", 2620.0f, -1660.0f, 90.0f},
-    {"002_Sultan.ini", 560, "Sultan", 2840.0f, -1655.0f, 180.0f},
-    {"003_NRG-500.ini", 522, "NRG-500", 3060.0f, -1662.0f, 0.0f},
+    {"001_Infernus.ini", 411, "Infernus", 2620.0f, -1660.0f, 90.0f, nullptr},
+    {"002_Sultan.ini", 560, "Sultan", 2840.0f, -1655.0f, 180.0f, nullptr},
+    {"003_NRG-500.ini", 522, "NRG-500", 3060.0f, -1662.0f, 0.0f, nullptr},
+    {"004_Elegy.ini", 562, "Elegy", 2700.0f, -1674.0f, 270.0f, "0,200,255"},
 };
 
 const char* ModelName(int model) {
@@ -93,8 +97,9 @@ void WriteSampleCars(const std::string& folder) {
     char text[256];
     snprintf(text, sizeof text,
              "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=%.1f\r\nY=%.1f\r\nZ=13.3\r\nAngle=%.0f\r\n"
-             "Interior=0\r\n\r\n[VEHICLE]\r\nModel=%d\r\n",
-             car.x, car.y, car.angle, car.model);
+             "Interior=0\r\n\r\n[VEHICLE]\r\nModel=%d\r\n%s%s%s",
+             car.x, car.y, car.angle, car.model, car.neon ? "\r\n[TUNING]\r\nNeon=" : "", car.neon ? car.neon : "",
+             car.neon ? "\r\n" : "");
     HANDLE file = CreateFileA((folder + "\\" + car.file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
@@ -110,6 +115,7 @@ void WriteSampleCars(const std::string& folder) {
 void DriveAndWatch(int frames) {
   std::vector<sim::Entity*> parked;
   std::vector<int> parkedModels;  // read when the car appeared: a deleted car is not read again
+  size_t lastNeon = 0;
   for (int i = 0; i < frames; ++i) {
     float t = static_cast<float>(i) / frames;
     float x = 2495.0f + 760.0f * (t < 0.5f ? 2 * t : 2 - 2 * t);
@@ -136,6 +142,21 @@ void DriveAndWatch(int frames) {
     }
     parked = now;
     parkedModels = nowModels;
+    // The neon glow: coloured shadows (type 2) the module queued this frame.
+    size_t neon = 0;
+    const sim::Shadow* first = nullptr;
+    for (const sim::Shadow& shadow : sim::RenderedShadows()) {
+      if (shadow.type != 2) continue;
+      if (!first) first = &shadow;
+      ++neon;
+    }
+    if (neon != lastNeon) {
+      printf("  %5.1f s, player at x=%.0f: %zu neon shadows queued per frame", sim::Clock() / 1000.0f, x, neon);
+      if (first) printf(" (colour %u,%u,%u, the first at %.1f, %.1f)", first->red, first->green, first->blue,
+                        first->position.x, first->position.y);
+      printf("\n");
+      lastNeon = neon;
+    }
   }
 }
 
@@ -145,6 +166,62 @@ bool CreateFolders(const std::string& path) {
   }
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// 31 October: the module loaded again into a fresh game dated 31 October;
+// the Infernus is spawned as a wreck, throws its parts when the player sees
+// it, sounds its alarm and leaves oil where the player drives it.
+bool HalloweenRun(const std::string& gameFolder, const sim::GameOptions& options) {
+  sim::Start(options);
+  sim::SetLocalDate(2026, 10, 31);
+  printf("A second run, the computer's calendar at 31 October 2026:\n");
+  sim::ModuleHandle module = sim::LoadModule(gameFolder);
+  if (!module) return false;
+  const SampleCar& infernus = kSampleCars[0];
+  sim::MovePlayer(sim::Vec3{infernus.x - 90.0f, infernus.y - 8.0f, 13.3f});
+  sim::Entity* car = nullptr;
+  for (int i = 0; i < 250 && !car; ++i) {
+    sim::RunFrame();
+    for (sim::Entity* vehicle : sim::LiveVehicles()) {
+      if (sim::ModelOf(vehicle) == infernus.model && sim::CreatedBy(vehicle) == sim::kCreatedParked) car = vehicle;
+    }
+  }
+  if (!car) {
+    printf("  the Infernus did not appear\n");
+    sim::UnloadModule(module);
+    return false;
+  }
+  sim::Vec3 at = sim::PositionOf(car);
+  printf("  the Infernus appears at (%.1f, %.1f): the game's wreck routine ran %d time(s) on it, yet its health is %.0f\n"
+         "  and its status %u (parked), its engine status %u: a battered car, not a burnt-out one\n",
+         at.x, at.y, sim::WreckCount(car), sim::Health(car), sim::StatusOf(car), sim::EngineStatus(car));
+  sim::MovePlayer(sim::Vec3{infernus.x - 30.0f, infernus.y - 6.0f, 13.3f});
+  sim::RunFrames(5);
+  printf("  the player walks within 50 m and sees it: parts thrown off:");
+  for (int part : sim::ThrownParts(car)) printf(" %s", part == 16 ? "bonnet" : part == 17 ? "boot" : "door");
+  printf("\n");
+  sim::SetPlayerVehicle(car);
+  sim::RunFrames(2);
+  printf("  the player gets in: the alarm sounds for %u ms more\n", sim::AlarmOf(car));
+  for (int i = 1; i <= 100; ++i) {
+    sim::MovePlayer(sim::Vec3{at.x - 0.25f * i, at.y, at.z});
+    sim::RunFrame();
+  }
+  sim::RunFrames(60);
+  int trail = 0, pools = 0;
+  for (const sim::PermanentShadow& spot : sim::PermanentShadows()) {
+    if (spot.shape.frontX > 0.5f) {
+      ++pools;
+      printf("  an oil pool (%.2f m, %u s) where the car stopped, at (%.1f, %.1f)\n", spot.shape.frontX,
+             spot.lifetime / 1000, spot.shape.position.x, spot.shape.position.y);
+    } else {
+      ++trail;
+    }
+  }
+  printf("  %d oil spots (0.22 m, 8 s each) along the 25 m the player drove it\n\n", trail);
+  sim::SetPlayerVehicle(nullptr);
+  bool ok = sim::UnloadModule(module) && trail > 0 && pools == 1;
+  return ok;
 }
 
 }  // namespace
@@ -221,6 +298,7 @@ int main(int argc, char** argv) {
   printf("\n");
 
   bool freed = sim::UnloadModule(module);
+  const bool clean = sim::Anomalies().empty();
   std::vector<sim::MemoryChange> left = sim::ChangesSince(pristine);
   printf("Unloaded zeb.asi%s: %s\n\n", freed ? "" : " (FreeLibrary failed)",
          left.empty() ? "every patched byte is back as the game had it."
@@ -230,7 +308,10 @@ int main(int argc, char** argv) {
   printf("To install it, copy zeb.asi into the GTA San Andreas folder (beside gta_sa.exe) where an\n"
          "ASI loader is installed. On its first start it creates zeb.ini and the parked_cars folder;\n"
          "each car is one INI file in parked_cars.\n");
-  const bool ok = freed && left.empty() && sim::Anomalies().empty();
   for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
+  printf("\n");
+  const bool halloween = HalloweenRun(gameFolder, options);
+  for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
+  const bool ok = freed && left.empty() && clean && halloween && sim::Anomalies().empty();
   return ok ? 0 : 1;
 }
