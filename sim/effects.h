@@ -89,6 +89,10 @@ uint32_t AlarmOf(const Entity* vehicle);
 
 // Turns the vehicle over onto its roof (or back): its up and right rows change sign.
 void TurnOver(Entity* vehicle);
+// Writes one row of the entity's matrix as it is, numbers that are not finite included.
+enum class MatrixRow { Right, Forward, Up, Position };
+void SetMatrixRow(Entity* entity, MatrixRow row, const Vec3& value);
+Vec3 MatrixRowOf(const Entity* entity, MatrixRow row);
 
 // ---- Nitro and pad ---------------------------------------------------------------------------------
 // The nitro state the game's nitrous control reads and writes: the boosts

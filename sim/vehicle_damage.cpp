@@ -288,6 +288,22 @@ void TurnOver(Entity* vehicle) {
     for (int i = 0; i < 3; ++i) r[i] = -r[i];
   }
 }
+uint32_t RowOffset(MatrixRow row) {
+  switch (row) {
+    case MatrixRow::Right: return layout::kRight;
+    case MatrixRow::Forward: return layout::kForward;
+    case MatrixRow::Up: return layout::kUp;
+    case MatrixRow::Position: return layout::kPosition;
+  }
+  return layout::kPosition;
+}
+void SetMatrixRow(Entity* entity, MatrixRow row, const Vec3& value) {
+  float* r = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(MatrixOf(entity)) + RowOffset(row));
+  r[0] = value.x;
+  r[1] = value.y;
+  r[2] = value.z;
+}
+Vec3 MatrixRowOf(const Entity* entity, MatrixRow row) { return RowOf(entity, RowOffset(row)); }
 void FitUpgradeToNewVehicles(int model, int upgrade) { gDamage.fittedUpgrades[model] = upgrade; }
 void SetPad(bool carGunFired, bool lookLeft, bool lookRight, bool lookBehind) {
   gDamage.pad = PadButtons{carGunFired, lookLeft, lookRight, lookBehind};

@@ -133,6 +133,41 @@ TEST_F(Neon, CarsThatCannotGlowGetNoShadowsUntilTheyCanAgain) {
   }
 }
 
+// Numbers that are not finite in a car's matrix, and a car whose model lost
+// its collision model: no glow, nothing passed to the game, no crash.
+TEST_F(Neon, BrokenCarsAreSkippedWithoutHarm) {
+  struct Case {
+    const char* name;
+    sim::MatrixRow row;
+    sim::Vec3 value;
+  };
+  const Case cases[] = {
+      {"up row not a number", sim::MatrixRow::Up, {0, 0, NAN}},
+      {"position not a number", sim::MatrixRow::Position, {NAN, NAN, 13.0f}},
+      {"right row infinite", sim::MatrixRow::Right, {INFINITY, 0, 0}},
+      {"forward row not a number", sim::MatrixRow::Forward, {NAN, NAN, 0}},
+  };
+  Put("a.ini", NeonCar());
+  Load();
+  sim::Entity* car = RunUntilParked();
+  ASSERT_NE(car, nullptr);
+  Run(1);
+  ASSERT_EQ(sim::RenderedShadows().size(), 4u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sim::Vec3 kept = sim::MatrixRowOf(car, c.row);
+    sim::SetMatrixRow(car, c.row, c.value);
+    sim::RunFrame();
+    EXPECT_EQ(sim::RenderedShadows().size(), 0u);
+    sim::SetMatrixRow(car, c.row, kept);
+    Run(1);
+    EXPECT_EQ(sim::RenderedShadows().size(), 4u);
+  }
+  sim::UnloadModel(kInfernus);
+  Run(2);
+  EXPECT_EQ(sim::RenderedShadows().size(), 0u) << "no collision model";
+}
+
 TEST_F(Neon, ABikeIsTooNarrowForTheGlow) {
   Put("a.ini", NeonCar(kNrg500));
   Load();
