@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "sim/internal.h"
@@ -97,24 +98,35 @@ void WriteExportEntry(DWORD* entry, DWORD value) {
 
 }  // namespace
 
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+namespace {
+// Wide names: a file whose name the ANSI code page cannot give (a test puts
+// such files there) is listed with '?' in it by the ANSI functions, which
+// then cannot delete it, and the next run would find it still there.
+void RemoveTreeWide(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + "\\" + name;
+      std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring path = folder + L"\\" + name;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
+        RemoveTreeWide(path);
       } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
       }
-    } while (FindNextFileA(find, &data));
+    } while (FindNextFileW(find, &data));
     FindClose(find);
   }
-  RemoveDirectoryA(folder.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+}  // namespace
+
+void RemoveTree(const std::string& folder) {
+  wchar_t wide[MAX_PATH * 4];
+  int length = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide, MAX_PATH * 4);
+  if (length > 0) RemoveTreeWide(wide);
 }
 
 void SetModuleSource(const std::string& path) { gSource = path; }
@@ -132,8 +144,43 @@ std::string ProgramFolder() {
   return folder.substr(0, folder.find_last_of("\\/"));
 }
 
+namespace {
+
+void RemoveWorkRoot();
+
+// <temporary folder>\zeb\<program name>: short whatever the checkout's path,
+// so that a test's paths (a 127-character car file name among them) stay
+// within the system's path limit from any checkout. Emptied when first used
+// (leftovers of an interrupted run) and when the program ends.
+const std::string& WorkRoot() {
+  static std::string root;
+  if (root.empty()) {
+    char temp[MAX_PATH];
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    if (length == 0 || length >= sizeof temp) Fail("cannot read the temporary folder");
+    char program[MAX_PATH];
+    DWORD programLength = GetModuleFileNameA(nullptr, program, sizeof program);
+    if (programLength == 0 || programLength >= sizeof program) Fail("cannot read the program's path");
+    std::string name(program, programLength);
+    name = name.substr(name.find_last_of("\\/") + 1);
+    if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0) name.resize(name.size() - 4);
+    root = std::string(temp, length);
+    if (root.back() != '\\') root += '\\';
+    root += "zeb\\" + name;
+    RemoveTree(root);
+    atexit(RemoveWorkRoot);
+  }
+  return root;
+}
+
+void RemoveWorkRoot() { RemoveTree(WorkRoot()); }
+
+}  // namespace
+
+std::string WorkFolder() { return WorkRoot(); }
+
 std::string PrepareModuleFolder(const std::string& relative) {
-  std::string folder = ProgramFolder() + "\\work\\" + relative;
+  std::string folder = WorkRoot() + "\\" + relative;
   for (char& c : folder) {
     if (c == '/') c = '\\';
   }

@@ -187,7 +187,10 @@ void SetModuleSource(const std::string& path);
 const std::string& ModuleSource();
 // Folder of the running program, without a trailing separator.
 std::string ProgramFolder();
-// A fresh, empty folder <program folder>\work\<relative> with a copy of zeb.asi.
+// Where the tests' game folders go: <temporary folder>\zeb\<program name>,
+// removed when the program ends.
+std::string WorkFolder();
+// A fresh, empty folder <work folder>\<relative> with a copy of zeb.asi.
 std::string PrepareModuleFolder(const std::string& relative);
 // Removes a folder with everything in it (read-only files too).
 void RemoveTree(const std::string& folder);

@@ -149,6 +149,7 @@ const char* ReadFailureReason(int32_t error) {
     case 1: return "file_not_found";
     case 2: return "path_not_found";
     case 3: return "access_denied";
+    case kReadErrorCannotOpen: return "cannot_open_for_reading";
     default: return "open_failed";
   }
 }

@@ -56,7 +56,12 @@ bool FitsSlotName(const char* name);
 int32_t ProbeFailure(bool hasError, uint32_t systemError, int32_t* error);
 // "file_not_found", "path_not_found", "access_denied", or "temporary_error".
 const char* ProbeErrorReason(int32_t error);
-// The reload's failure reasons: the same codes with "open_failed" for 4.
+// The reload's own error code beside the probe's: the file is there but
+// cannot be opened for reading (another program holds it open without read
+// sharing, for instance).
+constexpr int32_t kReadErrorCannotOpen = 5;
+// The reload's failure reasons: the same codes with "open_failed" for 4, and
+// "cannot_open_for_reading" for kReadErrorCannotOpen.
 const char* ReadFailureReason(int32_t error);
 
 }  // namespace zeb

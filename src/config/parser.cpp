@@ -4,6 +4,7 @@
 #include "config/car_values.h"
 #include "config/models.h"
 #include "core/ini.h"
+#include "core/ini_file_image.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "game/system.h"
@@ -134,11 +135,19 @@ AddOutcome AddConfigFromFile(const char* name, bool showMessages, bool rescan) {
   }
   char path[kPathCapacity];
   if (!MakeCarFilePath(path, name)) return AddOutcome::NotTaken;
+  // Beyond the limit every key would read as missing (a game installed deep
+  // in a folder tree): say why instead, and leave the file out.
+  if (TextLength(path) > sys::kAnsiPathLimit) {
+    LogFileError("CONFIG_PATH_TOO_LONG", name, "path_over_system_limit");
+    return AddOutcome::Rejected;
+  }
   if (!HasFreeSlot()) {
     ReportSlotLimit();
     return AddOutcome::NotTaken;
   }
 
+  // Every key below is answered from one read of the file.
+  IniFileImageScope image(path);
   int32_t enabled = 0;
   if (!ReadIniInt(path, name, kSpawnSection, "Enabled", 1, &enabled)) {
     // The reader gives "missing" for every key of a file it cannot open
@@ -190,11 +199,24 @@ void ReloadConfigSlot(ConfigSlot* slot, bool showMessages) {
     LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(error));
     return;
   }
+  // Held open by another program without read sharing, the file would read
+  // as every key missing and the car would be given up for the whole visit:
+  // nothing is read now, and the slot asks to be read again.
+  if (!CanOpenForReading(path)) {
+    slot->runtime.spawnEnabled = 0;
+    slot->runtime.modelsRequested = 0;
+    slot->runtime.reloadArmed = 1;
+    if (slot->lastFileError == kReadErrorCannotOpen) return;
+    slot->lastFileError = kReadErrorCannotOpen;
+    LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(kReadErrorCannotOpen));
+    return;
+  }
   if (slot->lastFileError != 0) {
     slot->lastFileError = 0;
     LogEvent("CONFIG_RECOVERED", file, kAbsent, kAbsent, kAbsent);
   }
 
+  IniFileImageScope image(path);
   int32_t enabled = 0;
   ReadIniInt(path, file, kSpawnSection, "Enabled", 1, &enabled);
   char raw[kIniReadCapacity];

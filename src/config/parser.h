@@ -24,6 +24,8 @@ enum class AddOutcome : int32_t {
 AddOutcome AddConfigFromFile(const char* name, bool showMessages, bool rescan);
 
 // Reads an occupied slot's file again; the result is the slot's spawnEnabled.
+// A file that is there but cannot be opened is not read: spawnEnabled is 0
+// and reloadArmed is set, so that it is read again before the next spawn.
 void ReloadConfigSlot(ConfigSlot* slot, bool showMessages);
 
 // The key readers, each on the slot's file at `path`. Lines carry the slot's

@@ -78,6 +78,25 @@ void NoteOutcome(const char* name, const FileStamp& stamp, AddOutcome outcome) {
   }
 }
 
+// The listing puts '?' for every character of a name that the ANSI code
+// page lacks, so a listed name with '?' (or '*') names no file: no function
+// of the code page opens it, and several files can list under it.
+bool NamesNoFile(const char* name) {
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (*p == '?' || *p == '*') return true;
+  }
+  return false;
+}
+
+// Such a name is reported once while it stays listed, and never read; it is
+// remembered by its name alone, since the files under it have stamps of
+// their own.
+void RejectNameOfNoFile(const char* name, const FileStamp& stamp) {
+  if (FindRememberedFile(&gScan.notTaken, name) >= 0) return;
+  LogFileError("CONFIG_NAME_UNREADABLE", name, "name_not_in_ansi_code_page");
+  RememberFile(&gScan.notTaken, name, stamp, false);
+}
+
 bool CanOpenListedFile(const char* name) {
   char path[kPathCapacity];
   if (!MakeCarFilePath(path, name) || !gSystem.CreateFileA || !gSystem.CloseHandle) return false;
@@ -138,6 +157,7 @@ void TakeListedEntry(const FindData& data) {
   if (remembered >= 0) {
     RememberedFile& file = gScan.notTaken.files[remembered];
     file.seen = 1;
+    if (NamesNoFile(name)) return;
     // A file the reader could not open is tried again once it opens.
     if (SameStamp(file.stamp, stamp) && !(file.unreadable && CanOpenListedFile(name))) return;
   }
@@ -211,6 +231,10 @@ void AddNewFiles() {
       break;
     }
     const ListedFile& file = gScan.newFiles[i];
+    if (NamesNoFile(file.name)) {
+      RejectNameOfNoFile(file.name, file.stamp);
+      continue;
+    }
     NoteOutcome(file.name, file.stamp, AddConfigFromFile(file.name, false, true));
   }
   int32_t after = CountUsedSlots();
@@ -346,7 +370,11 @@ void RunInitialScan() {
         ReportSlotLimit();
         break;
       }
-      NoteOutcome(data.fileName, StampOf(data), AddConfigFromFile(data.fileName, true, false));
+      if (NamesNoFile(data.fileName)) {
+        RejectNameOfNoFile(data.fileName, StampOf(data));
+      } else {
+        NoteOutcome(data.fileName, StampOf(data), AddConfigFromFile(data.fileName, true, false));
+      }
     }
     more = gSystem.FindNextFileA && gSystem.FindNextFileA(find, &data);
   }

@@ -18,7 +18,7 @@ struct ConfigSlot {
   CarConfig config;
   SlotRuntime runtime;
   int32_t deletePending;  // 0/1: the file is gone; removed once no car of it is in the world
-  int32_t lastFileError;  // last file-probe error reported (1..4), 0 = none
+  int32_t lastFileError;  // last file-probe error reported (1..4, or 5 from the reload), 0 = none
   char fileName[kSlotNameCapacity];  // empty: the slot is free
 };
 

@@ -1,5 +1,6 @@
 #include "core/ini.h"
 
+#include "core/ini_file_image.h"
 #include "core/log.h"
 #include "game/system.h"
 
@@ -14,7 +15,9 @@ bool ReadIniRaw(const char* path, const char* section, const char* key, char* bu
   buffer[0] = '\0';
   // An empty path would make the reader fall back to a file of the system's own.
   if (!gSystem.GetPrivateProfileStringA || !path || path[0] == '\0' || !section || !key) return false;
-  gSystem.GetPrivateProfileStringA(section, key, MissingKeySentinel, buffer, size, path);
+  if (!ReadIniFileImage(path, section, key, MissingKeySentinel, buffer, size)) {
+    gSystem.GetPrivateProfileStringA(section, key, MissingKeySentinel, buffer, size, path);
+  }
   buffer[size - 1] = '\0';
   if (IsMissingValue(buffer)) {
     buffer[0] = '\0';

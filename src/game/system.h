@@ -46,6 +46,9 @@ constexpr uint32_t kAttributeNormal = 0x80;
 constexpr uint32_t kAttributeDirectory = 0x10;
 constexpr uint32_t kFileEnd = 2;
 constexpr uint32_t kPageExecuteReadWrite = 0x40;
+// The longest path the ANSI file functions take: MAX_PATH less its terminator.
+// A longer path is refused, and the profile reader reads such a file as empty.
+constexpr uint32_t kAnsiPathLimit = 259;
 constexpr uint32_t kErrorFileExists = 80;
 constexpr uint32_t kErrorAlreadyExists = 183;
 inline SysHandle CurrentProcess() { return reinterpret_cast<SysHandle>(kInvalidHandle); }

@@ -47,6 +47,15 @@ void CreatorStage() {
   CaptureVehicle(gFrame.player, vehicle, driving, entryModel, gFrame.lastDrivenModel);
 }
 
+// Stages 2 and 9. In the frame that brings a new session (a saved game
+// loaded, a new player character, the clock gone back) the slots are the old
+// world's until stage 13 reloads it: their cars are gone or the game's, and
+// no distance rule applies to them.
+void DistanceStage() {
+  if (SessionChangeDue(HostFindPlayerPed(), game::GameClock())) return;
+  DistancePass();
+}
+
 }  // namespace
 
 void ResetFrameTimers() {
@@ -60,7 +69,7 @@ void FrameFunction() {
     gFrame.startupFilesDone = true;
     RunStartupFiles();
   }
-  DistancePass();     // 2
+  DistanceStage();    // 2
   CallFrameTarget();  // 3
   HalloweenFrame();   // 4
   if (!logHeaderWritten) {  // 5
@@ -83,7 +92,7 @@ void FrameFunction() {
     gFrame.fileReportDone = true;
     WriteStartupFileReport();
   }
-  DistancePass();  // 9
+  DistanceStage();  // 9
 
   gFrame.player = HostFindPlayerPed();  // 10
   gFrame.now = game::GameClock();

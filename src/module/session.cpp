@@ -49,6 +49,12 @@ bool CheckSessionChange(Ped* player, uint32_t now) {
   return true;
 }
 
+bool SessionChangeDue(const Ped* player, uint32_t now) {
+  if (!gSession.sessionSeen || !player) return false;
+  return gSession.playerWasAbsent || (gSession.lastPlayer && gSession.lastPlayer != player) ||
+         (gSession.lastClock != 0 && now < gSession.lastClock);
+}
+
 void WorldReload(const char* reason) {
   ReleaseFeatureTables();
   if (halloweenOwner && !halloweenDisabled) {

@@ -62,6 +62,12 @@ void FarSpawned(ConfigSlot* slot, const TickContext& context) {
     runtime.reloadArmed = 1;
     return;
   }
+  // Moved away from its place (pushed, towed) and still beside the player:
+  // it goes to the game as a used car does.
+  if (IsNearPlayer(vehicle, context)) {
+    FarLeftNear(slot);
+    return;
+  }
   runtime.modelsRequested = 0;
   runtime.reloadArmed = 1;
   LogSlotEvent(slot, "DISTANCE_STATE_DESPAWN_FAR", kAbsent);

@@ -104,8 +104,10 @@ void UpdateWaitingSlot(ConfigSlot* slot, const TickContext& context, float squar
   }
   if (!SpawnGatesPass(config, context, squaredDistance)) return;
   if (runtime.reloadArmed) {
-    ReloadConfigSlot(slot, true);
+    // Cleared first: a file that cannot be opened now arms the reload again,
+    // so that it is tried at the next tick.
     runtime.reloadArmed = 0;
+    ReloadConfigSlot(slot, true);
   }
   if (runtime.spawnEnabled == 0) return;
   if (!SpawnGatesPass(config, context, SlotSquaredDistance(config, context))) return;
@@ -134,7 +136,14 @@ void UpdateSpawnedSlot(ConfigSlot* slot, const TickContext& context, float squar
     DestroyedRelease(slot);
     return;
   }
-  if (IsSlotFar(slot->config, context, squaredDistance)) Despawn(slot);
+  if (!IsSlotFar(slot->config, context, squaredDistance)) return;
+  // Moved away from its place and still beside the player: released as a
+  // used car is, not deleted in sight.
+  if (IsNearPlayer(vehicle, context)) {
+    ReleaseToGame(slot, "CAR_USED_RELEASE_FAR", "CONFIG_REMOVED_AFTER_USED_RELEASE");
+  } else {
+    Despawn(slot);
+  }
 }
 
 // Entered and LeftNear.

@@ -70,10 +70,14 @@ float SearchRadius(const Vehicle* newCar) {
   return radius > kMinRadius && radius < kMaxRadius ? radius : kDefaultRadius;
 }
 
-bool IsParkedCarOfTable(const void* entity) {
+// Parked cars of this module may overlap, but only while they stand
+// untouched: a car the player has entered (and perhaps left somewhere) is in
+// use and is checked like any other vehicle, its driver and the player's mark
+// included.
+bool IsUntouchedParkedCar(const void* entity) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     const ConfigSlot& slot = gSlotTable.slots[i];
-    if (SlotInUse(slot) && slot.runtime.vehicle == entity) return true;
+    if (SlotInUse(slot) && slot.runtime.vehicle == entity) return slot.runtime.state == SlotState::Spawned;
   }
   return false;
 }
@@ -166,7 +170,7 @@ int32_t OccupancyCheck(ConfigSlot* slot, Vehicle* newCar, const float* pos) {
       return Wait(slot, "OCCUPANCY_WAIT_MISSION_PED", points);
     }
     if (HostIsVehicleType(entity)) {
-      if (IsParkedCarOfTable(entity)) {
+      if (IsUntouchedParkedCar(entity)) {
         LogSlot(slot, "OCCUPANCY_ALLOW_CONFIGURED_ZEB", kAbsent);
         continue;
       }

@@ -22,4 +22,10 @@ bool ReadTickContext(TickContext* context) {
   return true;
 }
 
+bool IsNearPlayer(const Vehicle* vehicle, const TickContext& context) {
+  if (HostEntityArea(vehicle) != context.playerArea) return false;
+  const float* position = HostEntityPosition(vehicle);
+  return SquaredDistance(position[0], position[1], context.playerX, context.playerY) <= kFarSquared;
+}
+
 }  // namespace zeb

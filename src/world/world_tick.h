@@ -29,5 +29,8 @@ inline float SlotSquaredDistance(const CarConfig& config, const TickContext& con
 inline bool IsSlotFar(const CarConfig& config, const TickContext& context, float squaredDistance) {
   return IsFarFromPlace(config.interior, context.playerArea, context.exteriorReady, squaredDistance);
 }
+// The vehicle stands in the player's area within 160 m of the player: taking
+// it out of the world would make it vanish before the player's eyes.
+bool IsNearPlayer(const Vehicle* vehicle, const TickContext& context);
 
 }  // namespace zeb

@@ -8,6 +8,9 @@
 //  - world update frame: the 200 ms world update of the 1000 slots;
 //  - rescan frame: the 1000 ms rescan (no world update in that frame);
 //  - initial scan frame: a new game session reads the whole folder.
+// The initial scan is set beside its floor, every file opened and read once,
+// and beside 25 profile reads per file (what a read per key costs), all
+// measured in the same run.
 // The rescan's own share is the rescan frame minus the empty frame.
 #include <windows.h>
 
@@ -165,6 +168,31 @@ void Measure(bool debugLog, int runs) {
     reads.Add(Now() - start);
   }
   Print("for comparison: 25 profile reads of 1000 files", reads);
+  // The floor of any initial scan: every file opened and read once, whole.
+  Figures floor;
+  {
+    std::vector<char> buffer(64 * 1024 + 1);
+    for (int run = 0; run < std::max(3, runs); ++run) {
+      double start = Now();
+      for (int i = 0; i < kFiles; ++i) {
+        HANDLE file = CreateFileA((cars + "\\" + Name(i)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        DWORD got = 0;
+        while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got != 0) {
+        }
+        CloseHandle(file);
+      }
+      floor.Add(Now() - start);
+    }
+  }
+  Print("floor: each file opened and read once", floor);
+  double floorMs = floor.Median();
+  if (floorMs > 0) {
+    printf("  %-44s %9.2f x floor\n", "initial scan share (one read per file)",
+           (initial.Median() - empty.Median()) / floorMs);
+    printf("  %-44s %9.2f x floor\n", "25 profile reads per file (a read per key)", reads.Median() / floorMs);
+  }
 
   sim::UnloadModule(module);
 }

@@ -13,12 +13,16 @@
 #include "config/parser.h"
 #include "config/slots.h"
 #include "config/variants.h"
+#include "core/ini_file_image.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "base/text.h"
 #include "core/paths.h"
 #include "game/references.h"
 #include "game/system.h"
+#include "ini_corpus.h"
+#include "ini_image_cases.h"
+#include "scan_fixtures.h"
 #include "scan_support.h"
 #include "scenario.h"
 #include "world/lifecycle.h"
@@ -731,6 +735,148 @@ TEST_F(SlotTableTest, ListingOnceBehavesAsAProbePerSlot) {
                            "CONFIG_DELETE_CANCELLED", "CONFIG_REMOVED_AFTER_DESPAWN"}) {
     EXPECT_EQ(codes.count(std::string("[ZEB] ") + code), 1u) << code;
   }
+}
+
+// ---- One read per car file -----------------------------------------------------------------------
+
+// Reads with the file image out of action: no read of a whole car file
+// succeeds, so every key goes to the system reader as it did before.
+int32_t ZEB_WINAPI ReadWithoutImage(zeb::SysHandle file, void* buffer, uint32_t size, uint32_t* read,
+                                    void* overlapped) {
+  if (size > zeb::kIniImageCapacity) {
+    SetLastError(ERROR_READ_FAULT);
+    return 0;
+  }
+  return gRealSystem.ReadFile(file, buffer, size, read, overlapped);
+}
+
+int gImageReads = 0;
+int32_t ZEB_WINAPI CountImageReads(zeb::SysHandle file, void* buffer, uint32_t size, uint32_t* read,
+                                   void* overlapped) {
+  if (size > zeb::kIniImageCapacity) ++gImageReads;
+  return gRealSystem.ReadFile(file, buffer, size, read, overlapped);
+}
+
+// Files that change between the listing and the read: the listing's answer
+// for a name is followed by a change of that file.
+std::map<std::string, std::string> gRewriteWhenListed;  // name -> new text ("" removes the file)
+std::string gListedFolder;
+void ChangeListedFile(const char* name) {
+  auto change = gRewriteWhenListed.find(name);
+  if (change == gRewriteWhenListed.end()) return;
+  std::string path = gListedFolder + "\\" + name;
+  if (change->second.empty()) {
+    DeleteFileA(path.c_str());
+  } else {
+    scanfiles::WriteFile(path, change->second);
+  }
+}
+zeb::SysHandle ZEB_WINAPI ChangingFindFirst(const char* pattern, zeb::FindData* data) {
+  zeb::SysHandle find = FaultyFindFirst(pattern, data);
+  if (zeb::IsValidHandle(find)) ChangeListedFile(data->fileName);
+  return find;
+}
+int32_t ZEB_WINAPI ChangingFindNext(zeb::SysHandle find, zeb::FindData* data) {
+  int32_t found = gRealSystem.FindNextFileA(find, data);
+  if (found) ChangeListedFile(data->fileName);
+  return found;
+}
+
+std::string TableBytes() {
+  return std::string(reinterpret_cast<const char*>(&zeb::gSlotTable), sizeof zeb::gSlotTable);
+}
+
+struct ScanPicture {
+  Lines scanLines, reloadLines;
+  std::string scanTable, reloadTable;
+};
+
+TEST_F(SlotTableTest, ScanAndReloadAreTheSameWithTheFileImage) {
+  // Every fixture car file of the scan suite, the rule table's files, and
+  // variants of the fixtures in other letter cases, line ends and blanks.
+  std::map<std::string, std::string> files;
+  for (const scanfiles::Fixture& fixture : scanfiles::Fixtures()) {
+    std::string text = fixture.text;
+    files[std::string(fixture.name) + ".ini"] = text;
+    std::string lower = text, lineFeeds, spaced;
+    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char c : text) {
+      if (c != '\r') lineFeeds += c;
+      spaced += c == '=' ? std::string(" \t=\x1A ") : c == '\n' ? std::string("\n  ") : std::string(1, c);
+    }
+    files[std::string(fixture.name) + "_lower.ini"] = lower;
+    files[std::string(fixture.name) + "_lf.ini"] = lineFeeds;
+    files[std::string(fixture.name) + "_spaced.ini"] = spaced;
+  }
+  for (const inicases::Case& c : inicases::AnsweredCases()) files[std::string("rule_") + c.name + ".ini"] = c.file;
+  for (const inicases::UnsureCase& c : inicases::UnsureCases()) files[std::string("odd_") + c.name + ".ini"] = c.file;
+  // The module's example file in every language, and a seeded corpus of
+  // mutated car files and generated ones.
+  std::vector<std::pair<std::string, std::string>> fixtures = inicorpus::FixtureFiles();
+  for (const auto& fixture : fixtures) files[fixture.first + "_fixture.ini"] = fixture.second;
+  inicorpus::Corpus corpus(1216);
+  for (int i = 0; i < 200; ++i) {
+    std::string text = i % 4 == 0 ? corpus.Generated() : corpus.Mutated(corpus.Pick(fixtures).second);
+    files["corpus_" + std::to_string(i) + ".ini"] = text;
+  }
+  // Outside ASCII where it cannot matter, and where it can.
+  files["utf8_comments.ini"] = "; \xD0\x9F\xD1\x80\xD0\xB8\r\n" + Car("411", "[TUNING]\r\nNeon=1,2,3\r\n");
+  files["utf8_inline.ini"] = Car("411", "[TUNING]\r\nNitro=1\t; \xE6\xB0\xAE\r\nNeon=1,2,3\r\nBomb=1\r\n");
+  // Around the image's size: exactly its size, one byte more.
+  const std::string head = Car("411", "[TUNING]\r\nNeon=1,2,3\r\n;");
+  files["image_size.ini"] = head + std::string(zeb::kIniImageCapacity - head.size(), 'c');
+  files["image_size_plus_one.ini"] = head + std::string(zeb::kIniImageCapacity + 1 - head.size(), 'c');
+  // Changed after the listing named them.
+  files["changes.ini"] = Car("411");
+  files["vanishes.ini"] = Car("411");
+  files["locked.ini"] = Car("411");
+
+  ScanPicture pictures[2];
+  for (int withImage = 0; withImage < 2; ++withImage) {
+    scanfiles::RemoveTree(cars_);
+    CreateDirectoryA(cars_.c_str(), nullptr);
+    for (const auto& file : files) Put(file.first, file.second);
+    gListedFolder = cars_;
+    gRewriteWhenListed = {{"changes.ini", Car("560", "[TUNING]\r\nBomb=1\r\n")}, {"vanishes.ini", ""}};
+    HANDLE locked = CreateFileA((cars_ + "\\locked.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    gImageReads = 0;
+    zeb::gSystem.ReadFile = withImage ? &CountImageReads : &ReadWithoutImage;
+    zeb::gSystem.FindFirstFileA = &ChangingFindFirst;
+    zeb::gSystem.FindNextFileA = &ChangingFindNext;
+    zeb::DropAllSlotReferences();
+    zeb::EmptySlotTable();
+    zeb::gSlotTable.slotLimitLogged = false;
+    log_.Skip();
+
+    ScanPicture& picture = pictures[withImage];
+    picture.scanLines = InitialScan();
+    picture.scanTable = TableBytes();
+    // The files change again and are read once more, slot by slot.
+    gRewriteWhenListed.clear();
+    Put("changes.ini", Car("560", "[TUNING]\r\nNitro=2\r\n[TRAILER_1]\r\nTrailer=435\r\nAngle=12.5\r\n"));
+    for (int32_t i = 0; i < zeb::gSlotTable.slotCount; ++i) {
+      if (zeb::SlotInUse(zeb::gSlotTable.slots[i])) zeb::ReloadConfigSlot(&zeb::gSlotTable.slots[i], true);
+    }
+    picture.reloadLines = log_.NewLines();
+    picture.reloadTable = TableBytes();
+    CloseHandle(locked);
+    // One whole-file read per parse of a file that could be opened.
+    if (withImage) EXPECT_GT(gImageReads, static_cast<int>(files.size()));
+    zeb::gSystem.ReadFile = gRealSystem.ReadFile;
+    zeb::gSystem.FindNextFileA = gRealSystem.FindNextFileA;
+    EXPECT_FALSE(zeb::HasIniFileImage((cars_ + "\\changes.ini").c_str())) << "the image lives only for one parse";
+  }
+  EXPECT_GT(pictures[0].scanLines.size(), files.size() / 2);
+  EXPECT_EQ(pictures[1].scanLines, pictures[0].scanLines) << "with the image:\n"
+                                                          << Joined(pictures[1].scanLines) << "without:\n"
+                                                          << Joined(pictures[0].scanLines);
+  EXPECT_TRUE(pictures[1].scanTable == pictures[0].scanTable) << "the slot tables differ after the scan";
+  EXPECT_EQ(pictures[1].reloadLines, pictures[0].reloadLines) << "with the image:\n"
+                                                              << Joined(pictures[1].reloadLines) << "without:\n"
+                                                              << Joined(pictures[0].reloadLines);
+  EXPECT_TRUE(pictures[1].reloadTable == pictures[0].reloadTable) << "the slot tables differ after the reloads";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "scan_fixtures.h"
 #include "scan_support.h"
 #include "scenario.h"
 
@@ -13,6 +14,8 @@ namespace scenario {
 namespace {
 
 using scanfiles::Car;
+using scanfiles::Fixture;
+using scanfiles::Fixtures;
 using scanfiles::Joined;
 using scanfiles::LinesOfFile;
 using scanfiles::LinesWithCode;
@@ -70,178 +73,6 @@ std::vector<std::string> ScanEnd(int slots) {
 }
 
 // ---- One file, its lines ------------------------------------------------------------------
-
-struct Fixture {
-  const char* name;  // test name; the file is <name>.ini
-  std::string text;
-  std::vector<std::string> lines;  // the file's lines, before the scan's end lines
-  bool added;
-};
-
-std::string Trailer(int n, const std::string& keys) {
-  return "[TRAILER_" + std::to_string(n) + "]\r\n" + keys + "\r\n";
-}
-
-std::string TenTrailersAndAnEleventh() {
-  std::string text;
-  for (int n = 1; n <= 11; ++n) text += Trailer(n, "Trailer=435");
-  return text;
-}
-
-const char kIssue[] = "[ZEB] ";
-
-std::vector<Fixture> Fixtures() {
-  const std::string colorReason = " reason=expected_four_values_minus1_or_0_127 fallback=\"-1,-1,-1,-1\"";
-  return {
-      // [SPAWN] Enabled
-      {"no_spawn", "[VEHICLE]\r\nModel=411\r\n",
-       {"[ZEB] INI_FALLBACK file=no_spawn.ini section=SPAWN key=Enabled value=<MISSING> reason=missing fallback=\"0\""},
-       false},
-      {"enabled_2", "[SPAWN]\r\nEnabled=2\r\n[VEHICLE]\r\nModel=411\r\n",
-       {"[ZEB] INI_FALLBACK file=enabled_2.ini section=SPAWN key=Enabled value=\"2\" reason=out_of_range fallback=\"0\""},
-       false},
-      {"disabled", "[SPAWN]\r\nEnabled=0\r\n[VEHICLE]\r\nModel=411\r\n", {}, false},
-      // [VEHICLE] Model
-      {"model_missing", "[SPAWN]\r\nEnabled=1\r\n",
-       {"[ZEB] INI_REJECT file=model_missing.ini section=VEHICLE key=Model value=<MISSING> reason=missing"}, false},
-      {"model_empty", Car(""),
-       {"[ZEB] INI_REJECT file=model_empty.ini section=VEHICLE key=Model value=\"\" reason=empty"}, false},
-      {"model_unknown", Car("notacar"),
-       {"[ZEB] INI_REJECT file=model_unknown.ini section=VEHICLE key=Model value=\"notacar\" "
-        "reason=id_or_name_not_found"},
-       false},
-      {"model_ped", Car("7"),
-       {"[ZEB] INI_REJECT file=model_ped.ini section=VEHICLE key=Model value=\"7\" reason=unsupported_model"}, false},
-      {"model_negative", Car("-5"),
-       {"[ZEB] INI_REJECT file=model_negative.ini section=VEHICLE key=Model value=\"-5\" reason=unsupported_model"},
-       false},
-      {"model_train", Car("537"),
-       {"[ZEB] INI_REJECT file=model_train.ini section=VEHICLE key=Model value=\"537\" reason=train_not_supported"},
-       false},
-      {"model_name", Car("Infernus\t; the car"),
-       {"[ZEB] MODEL_NAME_RESOLVED file=model_name.ini model=411",
-        "[ZEB] CONFIG_ADDED file=model_name.ini model=411 interior=0 value=1"},
-       true},
-      {"model_comment", Car("411 ; Infernus"), {"[ZEB] CONFIG_ADDED file=model_comment.ini model=411 interior=0 value=1"},
-       true},
-      // [POSITION]
-      {"position",
-       "[SPAWN]\r\nEnabled=1\r\n[POSITION]\r\nX=12.5 ; comment\r\nY=1\r\nZ=2\r\nAngle=3\r\nInterior=300\r\n"
-       "[VEHICLE]\r\nModel=411\r\n",
-       {"[ZEB] INI_FALLBACK file=position.ini section=POSITION key=X value=\"12.5 ; comment\" reason=invalid_float "
-        "fallback=\"0\"",
-        "[ZEB] INI_FALLBACK file=position.ini section=POSITION key=Interior value=\"300\" reason=out_of_range "
-        "fallback=\"0\"",
-        "[ZEB] CONFIG_ADDED file=position.ini model=411 interior=0 value=1"},
-       true},
-      {"interior_comment",
-       "[SPAWN]\r\nEnabled=1\r\n[POSITION]\r\nX=1\r\nY=1\r\nZ=2\r\nAngle=3\r\nInterior=12\t\t; area\r\n"
-       "[VEHICLE]\r\nModel=411\r\n",
-       {"[ZEB] CONFIG_ADDED file=interior_comment.ini model=411 interior=12 value=1"}, true},
-      // Variant keys
-      {"variants", Car("411", "[TUNING]\r\nFrontBumper=0\r\nSpoiler=19\r\nExhaust=0\r\nHood=-1\r\nRoof=x\r\n"),
-       {"[ZEB] TUNING_VALUE_REJECT file=variants.ini section=TUNING key=Spoiler value=\"19\" "
-        "reason=value_outside_registered_range fallback=\"0\"",
-        "[ZEB] TUNING_VALUE_REJECT file=variants.ini section=TUNING key=Hood value=\"-1\" "
-        "reason=value_outside_registered_range fallback=\"0\"",
-        "[ZEB] TUNING_VALUE_REJECT file=variants.ini section=TUNING key=Roof value=\"x\" "
-        "reason=value_outside_registered_range fallback=\"0\"",
-        "[ZEB] CONFIG_ADDED file=variants.ini model=411 interior=0 value=1"},
-       true},
-      // A bike (class 2) has no variants: any nonzero value is outside the range, 0 is fine.
-      {"bike_variants", Car("462", "[TUNING]\r\nSpoiler=1\r\nWheelType=1\r\nPaintjob=0\r\n"),
-       {"[ZEB] TUNING_VALUE_REJECT file=bike_variants.ini section=TUNING key=Spoiler value=\"1\" "
-        "reason=value_outside_registered_range fallback=\"0\"",
-        "[ZEB] TUNING_VALUE_REJECT file=bike_variants.ini section=TUNING key=WheelType value=\"1\" "
-        "reason=value_outside_registered_range fallback=\"0\"",
-        "[ZEB] CONFIG_ADDED file=bike_variants.ini model=462 interior=0 value=1"},
-       true},
-      // Nitro, Hydraulics, Stereo
-      {"fixed", Car("411", "[TUNING]\r\nNitro=5\r\nHydraulics=-1\r\nStereo=x\r\n"),
-       {"[ZEB] TUNING_FIXED_REJECT file=fixed.ini section=TUNING key=Nitro value=\"5\" "
-        "reason=value_outside_fixed_range fallback=\"0\"",
-        "[ZEB] TUNING_FIXED_REJECT file=fixed.ini section=TUNING key=Hydraulics value=\"-1\" "
-        "reason=value_outside_fixed_range fallback=\"0\"",
-        "[ZEB] TUNING_FIXED_REJECT file=fixed.ini section=TUNING key=Stereo value=\"x\" "
-        "reason=value_outside_fixed_range fallback=\"0\"",
-        "[ZEB] CONFIG_ADDED file=fixed.ini model=411 interior=0 value=1"},
-       true},
-      {"nitro_minus", Car("411", "[TUNING]\r\nNitro=-1\r\nHydraulics=1\r\nStereo=1\r\n"),
-       {"[ZEB] TUNING_FIXED_REJECT file=nitro_minus.ini section=TUNING key=Nitro value=\"-1\" "
-        "reason=value_outside_fixed_range fallback=\"0\"",
-        "[ZEB] CONFIG_ADDED file=nitro_minus.ini model=411 interior=0 value=1"},
-       true},
-      // Color
-      {"color_three", Car("411", "[TUNING]\r\nColor=1,2,3\r\n"),
-       {kIssue + std::string("COLOR_REJECT file=color_three.ini section=TUNING key=Color value=\"1,2,3\"") +
-            colorReason,
-        "[ZEB] CONFIG_ADDED file=color_three.ini model=411 interior=0 value=1"},
-       true},
-      {"color_five", Car("411", "[TUNING]\r\nColor=1,2,3,4,5\r\n"),
-       {kIssue + std::string("COLOR_REJECT file=color_five.ini section=TUNING key=Color value=\"1,2,3,4,5\"") +
-            colorReason,
-        "[ZEB] CONFIG_ADDED file=color_five.ini model=411 interior=0 value=1"},
-       true},
-      {"color_empty", Car("411", "[TUNING]\r\nColor=\r\n"),
-       {kIssue + std::string("COLOR_REJECT file=color_empty.ini section=TUNING key=Color value=\"\"") + colorReason,
-        "[ZEB] CONFIG_ADDED file=color_empty.ini model=411 interior=0 value=1"},
-       true},
-      {"color_comment", Car("411", "[TUNING]\r\nColor=1,2,3,4 ; red\r\nNeon=\r\nBomb=1\r\n"),
-       {"[ZEB] CONFIG_ADDED file=color_comment.ini model=411 interior=0 value=1"}, true},
-      // Bomb, Neon
-      {"bomb", Car("411", "[TUNING]\r\nBomb=2\r\n"),
-       {"[ZEB] BOMB_REJECT file=bomb.ini section=TUNING key=Bomb value=\"2\" reason=expected_0_or_1 fallback=\"0\"",
-        "[ZEB] CONFIG_ADDED file=bomb.ini model=411 interior=0 value=1"},
-       true},
-      {"bomb_empty", Car("411", "[TUNING]\r\nBomb=\r\n"),
-       {"[ZEB] BOMB_REJECT file=bomb_empty.ini section=TUNING key=Bomb value=\"\" reason=expected_0_or_1 "
-        "fallback=\"0\"",
-        "[ZEB] CONFIG_ADDED file=bomb_empty.ini model=411 interior=0 value=1"},
-       true},
-      {"neon_mixed", Car("411", "[TUNING]\r\nNeon=-1,0,0\r\n"),
-       {"[ZEB] NEON_REJECT file=neon_mixed.ini section=TUNING key=Neon value=\"-1,0,0\" "
-        "reason=expected_three_rgb_values_0_255_or_blank fallback=\"\"",
-        "[ZEB] CONFIG_ADDED file=neon_mixed.ini model=411 interior=0 value=1"},
-       true},
-      // Trailers
-      {"trailer_unknown", Car("411", Trailer(1, "Trailer=nosuchtrailer")),
-       {"[ZEB] TRAILER_REJECT file=trailer_unknown.ini section=TRAILER_1 key=Trailer value=\"nosuchtrailer\" "
-        "reason=id_or_name_not_found",
-        "[ZEB] CONFIG_ADDED file=trailer_unknown.ini model=411 interior=0 value=1"},
-       true},
-      {"trailer_car", Car("411", Trailer(1, "Trailer=435") + Trailer(2, "Trailer=411") + Trailer(3, "Trailer=450")),
-       {"[ZEB] TRAILER_REJECT file=trailer_car.ini section=TRAILER_2 key=Trailer value=\"411\" "
-        "reason=not_trailer_model",
-        "[ZEB] TRAILER_CONFIG file=trailer_car.ini model=411 interior=0 value=1",
-        "[ZEB] CONFIG_ADDED file=trailer_car.ini model=411 interior=0 value=1"},
-       true},
-      // A bad colour keeps the good angle and the chain goes on.
-      {"trailer_values",
-       Car("411", Trailer(1, "Trailer=artict1\r\nColor=1,2\r\nAngle=180") +
-                      Trailer(2, "Trailer=435\r\nColor=1,2,3,4\r\nAngle=-0.0004\t; almost straight") +
-                      Trailer(3, "Trailer=450\r\nAngle=180.001") + Trailer(4, "Trailer=584\r\nAngle=abc") +
-                      Trailer(5, "Trailer=591\r\nAngle=") + Trailer(6, "Trailer= ; none")),
-       {"[ZEB] TRAILER_COLOR_REJECT file=trailer_values.ini section=TRAILER_1 key=Color value=\"1,2\"" + colorReason,
-        "[ZEB] TRAILER_ANGLE_INI_MDEG file=trailer_values.ini model=435 interior=0 value=180000",
-        "[ZEB] TRAILER_ANGLE_INI_MDEG file=trailer_values.ini model=435 interior=0 value=0",
-        "[ZEB] TRAILER_ANGLE_REJECT file=trailer_values.ini section=TRAILER_3 key=Angle value=\"180.001\" "
-        "reason=invalid_or_out_of_range",
-        "[ZEB] TRAILER_ANGLE_REJECT file=trailer_values.ini section=TRAILER_4 key=Angle value=\"abc\" "
-        "reason=invalid_or_out_of_range",
-        "[ZEB] TRAILER_CONFIG file=trailer_values.ini model=411 interior=0 value=5",
-        "[ZEB] CONFIG_ADDED file=trailer_values.ini model=411 interior=0 value=1"},
-       true},
-      {"trailer_gap", Car("411", Trailer(1, "Trailer=435") + Trailer(3, "Trailer=450")),
-       {"[ZEB] TRAILER_CONFIG file=trailer_gap.ini model=411 interior=0 value=1",
-        "[ZEB] CONFIG_ADDED file=trailer_gap.ini model=411 interior=0 value=1"},
-       true},
-      {"trailers_11", Car("411", TenTrailersAndAnEleventh()),
-       {"[ZEB] TRAILER_LIMIT_10 file=trailers_11.ini model=411 interior=0 value=10",
-        "[ZEB] TRAILER_CONFIG file=trailers_11.ini model=411 interior=0 value=10",
-        "[ZEB] CONFIG_ADDED file=trailers_11.ini model=411 interior=0 value=1"},
-       true},
-  };
-}
 
 class FileLines : public ScanTest, public ::testing::WithParamInterface<Fixture> {};
 
@@ -480,9 +311,10 @@ TEST_F(ScanTest, BadInputIsReportedAndNothingCrashes) {
   EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "a.b.c.ini"), "CONFIG_ADDED").size(), 1u);
   EXPECT_EQ(LinesWithCode(LinesOfFile(lines, "caf\xE9.ini"), "CONFIG_ADDED").size(), 1u);
   // A name the system cannot give in the ANSI code page cannot be opened by
-  // it: reported, as every key reads as missing.
+  // it: reported by its name, never read.
   const std::string ansi = AnsiName(cyrillic.c_str());
-  EXPECT_EQ(LinesOfFile(lines, ansi), std::vector<std::string>{"[ZEB] INI_FALLBACK file=" + ansi + missingEnabled});
+  EXPECT_EQ(LinesOfFile(lines, ansi), std::vector<std::string>{"[ZEB] CONFIG_NAME_UNREADABLE file=" + ansi +
+                                                               " reason=name_not_in_ansi_code_page"});
   EXPECT_EQ(LinesWithCode(LinesOfFile(lines, name127), "CONFIG_ADDED").size(), 1u);
   EXPECT_EQ(LinesOfFile(lines, name128),
             std::vector<std::string>{"[ZEB] CONFIG_NAME_TOO_LONG file=" + name128 + " reason=name_over_127_characters"});
@@ -493,6 +325,88 @@ TEST_F(ScanTest, BadInputIsReportedAndNothingCrashes) {
   // Nothing is read or reported again while the files stay as they are.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
 }
+
+// A game installed deep in a folder tree: a car file whose full path is past
+// what the system's file functions take says so once, and is not read as a
+// car whose keys are all missing. A path at the limit still loads.
+TEST_F(ScanTest, CarFileBeyondTheSystemPathLimitIsReportedOnce) {
+  constexpr size_t kLimit = 259;
+  std::string deep = TestFolder();
+  const size_t rootLength = sim::WorkFolder().size() + 1;
+  while (rootLength + deep.size() < 190) deep += "\\deep_folder";
+  folder_ = sim::PrepareModuleFolder(deep);
+  cars_ = folder_ + "\\parked_cars";
+  ASSERT_TRUE(CreateDirectoryA(cars_.c_str(), nullptr));
+  scanfiles::WriteFile(folder_ + "\\zeb.ini", scanfiles::Settings());
+  log_.SetPath(folder_ + "\\zeb.log");
+  const size_t room = kLimit - (cars_.size() + 1);
+  const std::string atLimit = std::string(room - 4, 'a') + ".ini";
+  const std::string overLimit = std::string(room - 3, 'b') + ".ini";
+  ASSERT_EQ(cars_.size() + 1 + atLimit.size(), kLimit);
+  Put(atLimit, Car("411"));
+  // Written through the wide function: the ANSI one refuses the path too.
+  std::wstring wide(cars_.begin(), cars_.end());
+  wide = L"\\\\?\\" + wide + L"\\" + std::wstring(overLimit.begin(), overLimit.end());
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string text = Car("411");
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+
+  std::vector<std::string> lines = LoadAndScan();
+  EXPECT_EQ(LinesWithCode(LinesOfFile(lines, atLimit), "CONFIG_ADDED").size(), 1u) << Joined(lines);
+  EXPECT_EQ(LinesOfFile(lines, overLimit),
+            std::vector<std::string>{"[ZEB] CONFIG_PATH_TOO_LONG file=" + overLimit + " reason=path_over_system_limit"})
+      << Joined(lines);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
+}
+
+void PutWide(const std::string& folder, const std::wstring& name, const std::string& text) {
+  HANDLE file = CreateFileW((std::wstring(folder.begin(), folder.end()) + L"\\" + name).c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// Characters outside the ANSI code page are listed as '?', so that two
+// files can list under one name, and no function of the code page opens
+// them. Such a name is reported once while it is listed, and never read.
+class NameOutsideTheCodePage : public ScanTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NameOutsideTheCodePage, IsReportedOnceAndNeverRead) {
+  const bool atTheInitialScan = GetParam();
+  const std::wstring names[] = {L"\x0436\x0438\x0433\x0443\x043B\x0438.ini",   // zhiguli
+                                L"\x043C\x043E\x0441\x043A\x0432\x0430.ini"};  // moskva
+  const std::string listed = AnsiName(names[0].c_str());
+  ASSERT_EQ(AnsiName(names[1].c_str()), listed);
+  ASSERT_NE(listed.find('?'), std::string::npos) << listed;
+  const std::vector<std::string> report{"[ZEB] CONFIG_NAME_UNREADABLE file=" + listed +
+                                        " reason=name_not_in_ansi_code_page"};
+  // Two stamps under one listed name.
+  const std::string texts[] = {Car("411"), Car("560", "; another size\r\n")};
+
+  if (atTheInitialScan) {
+    for (int i = 0; i < 2; ++i) PutWide(cars_, names[i], texts[i]);
+    std::vector<std::string> expected = report;
+    for (const std::string& line : ScanEnd(0)) expected.push_back(line);
+    EXPECT_EQ(LoadAndScan(), expected);
+  } else {
+    EXPECT_EQ(LoadAndScan(), ScanEnd(0));
+    for (int i = 0; i < 2; ++i) PutWide(cars_, names[i], texts[i]);
+    EXPECT_EQ(Rescan(), report);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "rescan " << i;
+  PutWide(cars_, names[0], texts[0] + "; changed\r\n");
+  EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "a change of one of them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, NameOutsideTheCodePage, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "at_the_initial_scan" : "by_a_rescan");
+                         });
 
 TEST_F(ScanTest, FolderDeletedWhileTheGameRuns) {
   Put("a.ini", Car("411"));

@@ -147,6 +147,45 @@ INSTANTIATE_TEST_SUITE_P(
                   [](sim::Entity* car) { Push(car, kX + 160.5f, kY); }}),
     [](const ::testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.name); });
 
+// A car that was never entered but moved away from its place: when the
+// player goes far from the place, a car that still stands near the player is
+// handed to the game as a used car is; one that does not is deleted.
+struct MovedCase {
+  const char* name;
+  float carX;  // the car's x after the push; the player ends up at kX + 161 m
+  uint8_t area;
+  Lines lines;
+};
+
+class Moved : public Lifecycle, public ::testing::WithParamInterface<MovedCase> {};
+
+TEST_P(Moved, UntouchedCarIsDeletedOnlyOutOfThePlayersSight) {
+  const MovedCase& c = GetParam();
+  sim::Entity* car = SpawnOne();
+  ASSERT_NE(car, nullptr);
+  Push(car, c.carX, kY);
+  sim::SetArea(car, c.area);
+  Walk(kX + 161.0f, kY);
+  EXPECT_EQ(Run(1), c.lines);
+  const bool released = c.lines.front() == Event("DISTANCE_STATE_CAR_USED_RELEASE_FAR");
+  EXPECT_EQ(sim::IsLive(car), released);
+  if (released) {
+    EXPECT_EQ(sim::CreatedBy(car), sim::kCreatedRandom);
+    EXPECT_FALSE(ModuleHolds(car));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, Moved,
+    ::testing::Values(
+        MovedCase{"along_with_the_player", kX + 150.0f, 0, ThenRearmed(Event("DISTANCE_STATE_CAR_USED_RELEASE_FAR"))},
+        MovedCase{"one_hundred_sixty_metres_behind_the_player", kX + 1.0f, 0,
+                  ThenRearmed(Event("DISTANCE_STATE_CAR_USED_RELEASE_FAR"))},
+        MovedCase{"away_from_the_player", kX - 10.0f, 0, ThenRearmed(Event("DISTANCE_STATE_DESPAWN_FAR"))},
+        MovedCase{"beside_the_player_in_an_interior", kX + 150.0f, 7,
+                  ThenRearmed(Event("DISTANCE_STATE_DESPAWN_FAR"))}),
+    [](const ::testing::TestParamInfo<MovedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Lifecycle, CarLeftAtOneHundredSixtyMetresFromItsPlaceStaysUsedNear) {
   sim::Entity* car = SpawnOne();
   ASSERT_NE(car, nullptr);
@@ -215,6 +254,71 @@ TEST_F(Lifecycle, FileEditedWhileFarTakesEffectAtTheNextSpawnAndDisablingKeepsTh
   ASSERT_NE(RunUntilParked(), nullptr);
   EXPECT_EQ(LinesOfFile(log_.NewLines(), "a.ini"), FlatSpawn(3));
 }
+
+// Another program holds the file open without read sharing (an editor, a
+// sync tool): the reload reports it once and tries again every tick, and the
+// car comes as soon as the file can be read.
+class FileHeld {
+ public:
+  // Held from now on; an empty path holds nothing.
+  explicit FileHeld(const std::string& path)
+      : handle_(path.empty() ? INVALID_HANDLE_VALUE
+                             : CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  FileHeld(const FileHeld&) = delete;
+  FileHeld& operator=(FileHeld&& other) {
+    Release();
+    handle_ = other.handle_;
+    other.handle_ = INVALID_HANDLE_VALUE;
+    return *this;
+  }
+  ~FileHeld() { Release(); }
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+const char kHeldLine[] = "[ZEB] CONFIG_READ_FAILED file=a.ini reason=cannot_open_for_reading";
+
+struct HeldCase {
+  const char* name;
+  bool heldBeforeGoingFar;  // else from the moment the player is far
+  Lines goingFar;           // the frame in which the player goes far
+  Lines comingBack;         // the player near the place for two seconds
+};
+
+class HeldFile : public Lifecycle, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldFile, IsReportedOnceAndTheCarComesAsSoonAsItCanBeRead) {
+  const HeldCase& c = GetParam();
+  sim::Entity* car = SpawnOne();
+  ASSERT_NE(car, nullptr);
+  FileHeld held(c.heldBeforeGoingFar ? cars_ + "\\a.ini" : std::string());
+  Walk(kX + 500.0f, kY);
+  EXPECT_EQ(Run(1), c.goingFar);
+  if (!c.heldBeforeGoingFar) held = FileHeld(cars_ + "\\a.ini");
+  ASSERT_TRUE(held.held());
+  Walk(kX + 30.0f, kY);
+  EXPECT_EQ(RunSeconds(2.0f), c.comingBack);
+  EXPECT_EQ(Parked(), nullptr);
+
+  held.Release();
+  ASSERT_NE(RunUntilParked(0.4f), nullptr) << "the car comes at the next tick";
+  Lines expected{"[ZEB] CONFIG_RECOVERED file=a.ini"};
+  for (const std::string& line : FlatSpawn(2)) expected.push_back(line);
+  EXPECT_EQ(log_.NewLines(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    From, HeldFile,
+    ::testing::Values(HeldCase{"the_approach", false, ThenRearmed(Event("DISTANCE_STATE_DESPAWN_FAR")), {kHeldLine}},
+                      HeldCase{"going_far", true, {Event("DISTANCE_STATE_DESPAWN_FAR"), kHeldLine}, {}}),
+    [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 // ---- The exterior ----------------------------------------------------------------------------------------
 

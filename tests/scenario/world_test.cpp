@@ -478,6 +478,54 @@ TEST_F(WorldTest, TwoConfiguredCarsAtOnePlaceBothSpawn) {
       << allowed[0];
 }
 
+// A parked car the player has used is no untouched parked car: another
+// configured car may not be put onto it. Here the player drives car A onto
+// the place of car B while B's spawn is held back by the pool guard.
+struct UsedCarCase {
+  const char* name;
+  bool leftThere;  // the player got out beside it
+  const char* wait;
+};
+
+class UsedCarOnThePlace : public WorldTest, public ::testing::WithParamInterface<UsedCarCase> {};
+
+TEST_P(UsedCarOnThePlace, BlocksTheOtherCarsPlaceLikeAnyUsedCar) {
+  const UsedCarCase& c = GetParam();
+  Put("a.ini", CarFile(kInfernus));
+  Put("b.ini", CarFile(kTowTruck, kX + 150.0f, kY));  // 150 m from a's place: a is not taken there
+  Walk(kX - 30.0f, kY);
+  Load();
+  sim::Entity* a = RunUntilParked();
+  ASSERT_NE(a, nullptr);
+  sim::SetPlayerVehicle(a);
+  RunSeconds(0.2f);
+  sim::SetFreeVehicleEntries(8);
+  Walk(kX + 150.0f, kY + 1.0f);
+  if (c.leftThere) sim::SetPlayerVehicle(nullptr);
+  Lines lines = RunSeconds(0.4f);
+  ASSERT_EQ(LinesWithCode(lines, "VEHICLE_POOL_GUARD").size(), 1u) << Joined(lines);
+  EXPECT_EQ(LinesWithCode(lines, "CAR_TAKEN"), Lines{});
+  log_.NewLines();
+
+  sim::SetFreeVehicleEntries(20);
+  lines = RunSeconds(1.0f);
+  // The player, first in the game's list, is passed over without a line.
+  EXPECT_EQ(OccupancyLines(lines), (Lines{Event("OCCUPANCY_NATIVE_PROBE_VEHICLE", 1, "b.ini", kTowTruck),
+                                          Event("OCCUPANCY_VEHICLE_COLLISION", 4, "b.ini", kTowTruck),
+                                          Event(c.wait, 4, "b.ini", kTowTruck)}))
+      << Joined(lines);
+  EXPECT_EQ(Parked(kTowTruck), nullptr);
+  EXPECT_TRUE(sim::IsLive(a));
+  EXPECT_TRUE(ModuleHolds(a));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, UsedCarOnThePlace,
+    ::testing::Values(UsedCarCase{"player_at_the_wheel", false, "OCCUPANCY_WAIT_PARKED_OCCUPIED"},
+                      // The module marks the cars it places as the player's.
+                      UsedCarCase{"left_there", true, "OCCUPANCY_WAIT_PLAYER_OWNED_PARKED"}),
+    [](const ::testing::TestParamInfo<UsedCarCase>& info) { return std::string(info.param.name); });
+
 TEST_F(WorldTest, FullSearchListRefusesThePlace) {
   for (int i = 0; i < 96; ++i) sim::CreatePed(kPed, {kX + 0.01f * i, kY, 14.0f});
   Put("a.ini", CarFile(kInfernus));
@@ -760,6 +808,54 @@ TEST_F(WorldTest, ClockGoingBackWithTheSamePlayerIsAGameTimerReset) {
   EXPECT_EQ(Codes(Run(1), {"game timer reset", "CONFIG_SCAN_DONE"}),
             (Lines{"[ZEB] game timer reset value=1", "[ZEB] CONFIG_SCAN_DONE value=1"}));
 }
+
+// The frame that brings a new session reloads the world: the old session's
+// slots are not worked on in it, even with the player far from their places.
+struct NewSessionCase {
+  const char* name;
+  std::function<void()> begin;  // between two frames
+  const char* reload;
+  bool carStays;  // the old car is still in the world afterwards
+};
+
+class NewSession : public WorldTest, public ::testing::WithParamInterface<NewSessionCase> {};
+
+TEST_P(NewSession, FrameThatDetectsItLeavesTheOldSlotsAlone) {
+  const NewSessionCase& c = GetParam();
+  sim::Entity* car = SpawnOne();
+  ASSERT_NE(car, nullptr);
+  c.begin();
+  EXPECT_EQ(Run(1), (Lines{std::string("[ZEB] ") + c.reload + " value=1", Event("CONFIG_ADDED", 1),
+                           "[ZEB] CONFIG_SCAN_DONE value=1", "[ZEB] READY slots=1 limit=1000"}));
+  EXPECT_EQ(sim::IsLive(car), c.carStays);
+  if (c.carStays) EXPECT_FALSE(ModuleHolds(car));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NewSession,
+    ::testing::Values(
+        // The new player character stands at Grove Street, far from the place.
+        NewSessionCase{"saved_game_loaded",
+                       [] {
+                         sim::BeginLoadingSave();
+                         sim::RunFrames(10);
+                         sim::FinishLoadingSave(5000);
+                       },
+                       "player returned after load", false},
+        NewSessionCase{"new_player_character",
+                       [] {
+                         sim::SetPlayerPresent(false);
+                         sim::SetPlayerPresent(true);
+                       },
+                       "player pointer changed", true},
+        NewSessionCase{"game_timer_reset",
+                       [] {
+                         sim::RunFrames(kFramesPerSecond);
+                         sim::SetClock(500);
+                         sim::MovePlayer({kX + 500.0f, kY, 13.3f});
+                       },
+                       "game timer reset", true}),
+    [](const ::testing::TestParamInfo<NewSessionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorldTest, FirstPlayerAfterStartUpCausesNoReload) {
   // Start-up: the game's frames run for a while before there is a player.

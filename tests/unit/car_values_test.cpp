@@ -194,6 +194,7 @@ TEST(CarValues, ProbeErrors) {
     EXPECT_STREQ(ProbeErrorReason(error), c.probeReason);
     EXPECT_STREQ(ReadFailureReason(error), c.readReason);
   }
+  EXPECT_STREQ(ReadFailureReason(kReadErrorCannotOpen), "cannot_open_for_reading");
 }
 
 }  // namespace
