@@ -157,18 +157,30 @@ double EmptyModuleFrame(const LARGE_INTEGER& frequency, bool keepCallLog) {
 }
 
 // ---- Neon and the 31 October wreck --------------------------------------------------------------
-// Cars packed around a centre so that all of them stand at once: a square
-// grid `side` cars wide, `spacing` metres apart, every car within 140 m.
+// Cars packed around a centre so that all of them stand at once: the cells
+// of a grid `spacing` metres apart nearest to the centre (1000 cars 7 m apart
+// reach 126 m, within the 140 m of a spawn).
 constexpr float kCentreX = 1200.0f, kCentreY = -1500.0f;
 
-std::string PackedCarFile(int index, int side, float spacing, bool neon) {
-  const float half = spacing * (side - 1) / 2;
+std::vector<std::pair<float, float>> PackedPlaces(int cars, float spacing) {
+  std::vector<std::pair<float, float>> places;
+  const int reach = static_cast<int>(sqrtf(static_cast<float>(cars))) + 2;
+  for (int i = -reach; i <= reach; ++i) {
+    for (int j = -reach; j <= reach; ++j) places.push_back({spacing * (i + 0.5f), spacing * (j + 0.5f)});
+  }
+  std::stable_sort(places.begin(), places.end(), [](const std::pair<float, float>& a, const std::pair<float, float>& b) {
+    return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
+  });
+  places.resize(cars);
+  return places;
+}
+
+std::string PackedCarFile(const std::pair<float, float>& place, bool neon) {
   char text[512];
   snprintf(text, sizeof text,
            "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=%.2f\r\nY=%.2f\r\nZ=13.3\r\nAngle=0\r\nInterior=0\r\n\r\n"
            "[VEHICLE]\r\nModel=411\r\n\r\n[TUNING]\r\nNeon=%s\r\n",
-           kCentreX - half + spacing * (index % side), kCentreY - half + spacing * (index / side),
-           neon ? "40,255,90" : "-1,-1,-1");
+           kCentreX + place.first, kCentreY + place.second, neon ? "40,255,90" : "-1,-1,-1");
   return text;
 }
 
@@ -183,7 +195,7 @@ struct Figures {
 // waits until every car stands, then times ordinary frames: frames without a
 // world update or rescan. `positionCallsPerFrame` is how many times an
 // ordinary frame asks for the player position.
-Figures PackedFrames(const LARGE_INTEGER& frequency, const char* name, int cars, int side, float spacing, int neonCars,
+Figures PackedFrames(const LARGE_INTEGER& frequency, const char* name, int cars, float spacing, int neonCars,
                      uint32_t positionCallsPerFrame, bool onHalloween, double baseline) {
   sim::Start();
   if (onHalloween) sim::SetLocalDate(2026, 10, 31);
@@ -191,11 +203,14 @@ Figures PackedFrames(const LARGE_INTEGER& frequency, const char* name, int cars,
   const std::string parked = folder + "\\parked_cars";
   CreateDirectoryA(parked.c_str(), nullptr);
   scanfiles::WriteFile(folder + "\\zeb.ini", scanfiles::Settings(false));
+  const std::vector<std::pair<float, float>> places = PackedPlaces(cars, spacing);
   for (int i = 0; i < cars; ++i) {
     char file[32];
     snprintf(file, sizeof file, "%03d_car.ini", i % 999 + 1);
+    // The neon cars spread over the whole field, not only the nearest ones.
+    const bool neon = neonCars > 0 && i % (cars / neonCars) == 0 && i / (cars / neonCars) < neonCars;
     scanfiles::WriteFile(parked + "\\" + (i < 999 ? std::string(file) : std::string("1000_car.ini")),
-                         PackedCarFile(i, side, spacing, i < neonCars));
+                         PackedCarFile(places[i], neon));
   }
   // The player stands in the middle of four cars.
   sim::MovePlayer(sim::Vec3{kCentreX, kCentreY, 13.3f});
@@ -203,7 +218,7 @@ Figures PackedFrames(const LARGE_INTEGER& frequency, const char* name, int cars,
   if (!module) return Figures{-1, -1, 0, 0, 0};
   sim::SetCallDetailsKept(false);
   int standing = 0;
-  for (int i = 0; i < 20000 && standing < cars; ++i) {
+  for (int i = 0; i < 30000 && standing < cars; ++i) {
     sim::RunFrame();
     if (i % 50 != 0) continue;
     standing = 0;
@@ -341,21 +356,22 @@ int main(int argc, char** argv) {
   // Neon and the wreck: 1000 Infernus 6 m apart around the player (all
   // standing at once, every one within reach of the glow), then 100 wrecked
   // ones within 50 m of the player, who sits in a car of his own.
-  printf("\nNeon: 1000 parked cars standing around the player at once, the game's store of 48 shadows\n");
+  printf("\nNeon: 1000 configured cars 7 m apart around the player, the game's store of 48 shadows; the\n"
+         "vehicle pool (110 entries) lets about 100 of them stand at once, so at most that many are tracked\n");
   printf("  %-46s %7s %10s %10s\n", "microseconds per ordinary frame", "frames", "median", "worst");
   const int neonCounts[] = {0, 10, 1000};
   for (int neon : neonCounts) {
     char what[64];
-    snprintf(what, sizeof what, "%d neon cars tracked", neon);
-    Figures figures = PackedFrames(frequency, "bench_neon", 1000, 32, 6.0f, neon, 2, false, baseline);
+    snprintf(what, sizeof what, "%d of the 1000 configured with neon", neon);
+    Figures figures = PackedFrames(frequency, "bench_neon", 1000, 7.0f, neon, 2, false, baseline);
     PrintFigures(what, figures);
     clean = clean && sim::Anomalies().empty();
   }
   printf("\nThe 31 October wreck: 100 cars within 50 m of the player\n");
   printf("  %-46s %7s %10s %10s\n", "microseconds per ordinary frame", "frames", "median", "worst");
-  PrintFigures("another day (nothing wrecked)", PackedFrames(frequency, "bench_plain", 100, 10, 7.0f, 0, 2, false, baseline));
+  PrintFigures("another day (nothing wrecked)", PackedFrames(frequency, "bench_plain", 100, 7.0f, 0, 2, false, baseline));
   // HalloweenFrame asks for the player position once per frame.
-  PrintFigures("on 31 October, 100 wrecked cars", PackedFrames(frequency, "bench_wreck", 100, 10, 7.0f, 0, 3, true, baseline));
+  PrintFigures("on 31 October, 100 wrecked cars", PackedFrames(frequency, "bench_wreck", 100, 7.0f, 0, 3, true, baseline));
   for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
   return clean && sim::Anomalies().empty() ? 0 : 1;
 }
