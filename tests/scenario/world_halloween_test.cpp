@@ -216,6 +216,32 @@ TEST_F(Halloween, JumpOfTwelveMetresOrMoreLeavesNoSpot) {
   EXPECT_TRUE(OilSpots(0.22f).empty());
 }
 
+TEST_F(Halloween, TrailStopsBeyondFiftyMetresAndStartsAfreshOnReturn) {
+  sim::Entity* car = SpawnWreck();
+  ASSERT_NE(car, nullptr);
+  Walk(kX + 40.0f, kY);
+  Run(2);
+  // Something pushes the car along while the player watches from 40 m.
+  sim::Vec3 at = sim::MatrixRowOf(car, sim::MatrixRow::Position);
+  auto push = [&](int metres) {
+    for (int i = 0; i < metres; ++i) {
+      at.y += 1.0f;
+      sim::SetMatrixRow(car, sim::MatrixRow::Position, at);
+      Run(5);
+    }
+  };
+  push(4);
+  EXPECT_EQ(OilSpots(0.22f).size(), 2u);
+  Walk(kX + 60.0f, kY);  // 60 m away
+  push(6);
+  EXPECT_EQ(OilSpots(0.22f).size(), 2u);
+  Walk(kX + 40.0f, kY + 4.0f);
+  Run(5);
+  EXPECT_EQ(OilSpots(0.22f).size(), 2u) << "no spot for the way it went unseen";
+  push(2);
+  EXPECT_EQ(OilSpots(0.22f).size(), 3u);
+}
+
 TEST_F(Halloween, OilTrailGoesOnAfterTheCarIsTaken) {
   sim::Entity* car = SpawnWreck();
   ASSERT_NE(car, nullptr);
