@@ -6,6 +6,7 @@
 
 #include "sim/addresses.h"
 #include "sim/creator_internal.h"
+#include "sim/effects_internal.h"
 #include "sim/scene_internal.h"
 
 namespace sim {
@@ -49,6 +50,7 @@ void ResetScene() {
 void OnGameProcess() {
   StreamFrame();
   TowedCleanupFrame();
+  BeginEffectsFrame();
 }
 
 bool ExteriorVisible() {

@@ -1,5 +1,6 @@
 // The main loop of the simulated game: start, frames and the clock.
 #include "sim/addresses.h"
+#include "sim/effects_internal.h"
 #include "sim/internal.h"
 
 namespace sim {
@@ -9,6 +10,7 @@ void Start(const GameOptions& options) {
   UnloadLeftModules();
   ResetWorld(options);
   BuildGameMemory(options);
+  ResetEffects();
   ClearCallLog();
 }
 
@@ -18,6 +20,7 @@ void RunFrame(uint32_t elapsedMs) {
   // the simulated loop calls the address, and the return placed after the
   // five bytes brings it back.
   reinterpret_cast<void(SIM_CDECL*)()>(static_cast<uintptr_t>(addr::kFrameCallSite))();
+  RenderEffectsFrame();
 }
 
 void RunFrames(int count, uint32_t elapsedMs) {

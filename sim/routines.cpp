@@ -17,6 +17,7 @@
 
 #include "sim/addresses.h"
 #include "sim/creator_internal.h"
+#include "sim/effects_internal.h"
 #include "sim/internal.h"
 #include "sim/scene_internal.h"
 #include "sim/vehicle_models.h"
@@ -126,7 +127,7 @@ uint32_t SIM_CDECL IsEntityPointerValid(const void* entity) {
 }
 uint32_t SIM_THISCALL EntityIsVisible(void* self) {
   RecordCall(addr::kEntityIsVisible, A(self), {});
-  return ByteResult(0);
+  return ByteResult(IsVisibleRoutine(self) ? 1 : 0);
 }
 void SIM_THISCALL RegisterReferenceRoutine(void* self, void** variable) {
   RecordCall(addr::kRegisterReference, A(self), {A(variable)});
@@ -164,33 +165,41 @@ int32_t SIM_CDECL PoolVehicleHandle(void* vehicle) {
 }
 uint32_t SIM_THISCALL IsComponentPresent(void* self, int32_t component) {
   RecordCall(addr::kIsComponentPresent, A(self), {U(component)});
-  return ByteResult(0);
+  return ByteResult(ComponentPresentRoutine(self, component) ? 1 : 0);
 }
 void SIM_THISCALL FixDoor(void* self, int32_t node, int32_t door) {
   RecordCall(addr::kFixDoor, A(self), {U(node), U(door)});
+  FixDoorRoutine(self, node, door);
 }
 void SIM_THISCALL DoNitroEffect(void* self, float power) { RecordCall(addr::kDoNitroEffect, A(self), {Bits(power)}); }
 void SIM_THISCALL StopNitroEffect(void* self) { RecordCall(addr::kStopNitroEffect, A(self), {}); }
-void SIM_THISCALL NitrousControl(void* self, uint32_t boost) { RecordCall(addr::kNitrousControl, A(self), {boost}); }
+void SIM_THISCALL NitrousControl(void* self, uint32_t boost) {
+  RecordCall(addr::kNitrousControl, A(self), {boost});
+  NitrousControlRoutine(self, boost);
+}
 void* SIM_THISCALL SpawnFlyingComponent(void* self, int32_t node, uint32_t collisionType) {
   RecordCall(addr::kSpawnFlyingComponent, A(self), {U(node), collisionType});
-  return nullptr;
+  return SpawnFlyingComponentRoutine(self, node, collisionType);
 }
 void SIM_THISCALL PopDoor(void* self, int32_t node, int32_t door, uint32_t showEffect) {
   RecordCall(addr::kPopDoor, A(self), {U(node), U(door), showEffect});
+  PopDoorRoutine(self, node, door);
 }
 void SIM_THISCALL BlowUpCarCutscene(void* self, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   RecordCall(addr::kBlowUpCarCutscene, A(self), {a, b, c, d});
+  BlowUpRoutine(self);
 }
 void SIM_THISCALL SetWheelStatus(void* self, int32_t wheel, uint32_t status) {
   RecordCall(addr::kSetWheelStatus, A(self), {U(wheel), status});
+  SetWheelStatusRoutine(self, wheel, status);
 }
 void SIM_THISCALL SetEngineStatus(void* self, uint32_t status) {
   RecordCall(addr::kSetEngineStatus, A(self), {status});
+  SetEngineStatusRoutine(self, status);
 }
 uint32_t SIM_THISCALL GetEngineStatus(void* self) {
   RecordCall(addr::kGetEngineStatus, A(self), {});
-  return 0;
+  return GetEngineStatusRoutine(self);
 }
 int32_t SIM_THISCALL GetRemapIndex(void* self) {
   RecordCall(addr::kGetRemapIndex, A(self), {});
@@ -256,19 +265,19 @@ void* SIM_CDECL GetPad(int32_t number) {
 }
 uint32_t SIM_THISCALL PadLookLeft(void* self) {
   RecordCall(addr::kPadLookLeft, A(self), {});
-  return ByteResult(0);
+  return ByteResult(Pad().lookLeft ? 1 : 0);
 }
 uint32_t SIM_THISCALL PadLookRight(void* self) {
   RecordCall(addr::kPadLookRight, A(self), {});
-  return ByteResult(0);
+  return ByteResult(Pad().lookRight ? 1 : 0);
 }
 uint32_t SIM_THISCALL PadLookBehindForCar(void* self) {
   RecordCall(addr::kPadLookBehindForCar, A(self), {});
-  return ByteResult(0);
+  return ByteResult(Pad().lookBehind ? 1 : 0);
 }
 uint32_t SIM_THISCALL PadCarGunFired(void* self) {
   RecordCall(addr::kPadCarGunFired, A(self), {});
-  return WordResult(0);
+  return WordResult(Pad().carGunFired ? 1 : 0);
 }
 // The player routines answer for player -1 (the current one) and 0.
 bool IsLocalPlayer(int32_t player) { return player == -1 || player == 0; }
@@ -296,13 +305,23 @@ const char* SIM_THISCALL TextGet(void* self, const char* key) {
   return GameTextFor(key);
 }
 
-// ---- Shadows ----------------------------------------------------------------------------------------
+// ---- Shadows (shadows.cpp) ---------------------------------------------------------------------------
+Vec3 ShadowPosition(const float* position) {
+  if (!position) {
+    NoteAnomaly("shadow stored without a position");
+    return Vec3{0, 0, 0};
+  }
+  return Vec3{position[0], position[1], position[2]};
+}
 void SIM_CDECL AddPermanentShadow(uint32_t type, void* texture, const float* position, float topX, float topY,
                                   float rightX, float rightY, uint32_t intensity, uint32_t r, uint32_t g, uint32_t b,
                                   float drawDistance, uint32_t time, float upDistance) {
   RecordCall(addr::kAddPermanentShadow, 0,
              {type, A(texture), A(position), Bits(topX), Bits(topY), Bits(rightX), Bits(rightY), intensity, r, g, b,
-              Bits(drawDistance), time, Bits(upDistance)});
+              Bits(drawDistance), time, Bits(upDistance)},
+             position);
+  Shadow shape = {type & 0xFF, A(texture), ShadowPosition(position), topX, topY, rightX, rightY, intensity, r, g, b, 0.0f, 0, 0.0f, 0, 0};
+  sim::AddPermanentShadow(shape, drawDistance, time, upDistance);
 }
 void SIM_CDECL StoreShadowToBeRendered(uint32_t type, void* texture, const float* position, float topX, float topY,
                                        float rightX, float rightY, uint32_t intensity, uint32_t r, uint32_t g,
@@ -310,7 +329,11 @@ void SIM_CDECL StoreShadowToBeRendered(uint32_t type, void* texture, const float
                                        void* realtimeShadow, uint32_t drawOnBuildings) {
   RecordCall(addr::kStoreShadowToBeRendered, 0,
              {type, A(texture), A(position), Bits(topX), Bits(topY), Bits(rightX), Bits(rightY), intensity, r, g, b,
-              Bits(zDistance), drawOnWater, Bits(scale), A(realtimeShadow), drawOnBuildings});
+              Bits(zDistance), drawOnWater, Bits(scale), A(realtimeShadow), drawOnBuildings},
+             position);
+  Shadow shadow = {type & 0xFF, A(texture), ShadowPosition(position), topX, topY, rightX, rightY, intensity, r, g, b,
+                   zDistance, drawOnWater, scale, A(realtimeShadow), drawOnBuildings};
+  sim::StoreShadow(shadow);
 }
 
 struct Routine {

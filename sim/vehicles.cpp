@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sim/addresses.h"
+#include "sim/effects_internal.h"
 #include "sim/scene_internal.h"
 #include "sim/vehicle_models.h"
 
@@ -246,6 +247,7 @@ void OnEntityCreated(Entity* entity, EntityKind kind) {
   int poolIndex = -1;
   if (kind == EntityKind::Vehicle) {
     InitVehicle(object);
+    InitVehicleEffects(entity);
     poolIndex = TakePoolEntry();
     MarkModelLoaded(ModelOf(entity));
   } else if (kind == EntityKind::Ped) {

@@ -14,7 +14,9 @@
 
 #include "sim/addresses.h"
 #include "sim/creator_scene.h"
+#include "sim/effects.h"
 #include "sim/keyboard.h"
+#include "sim/local_date.h"
 #include "src/core/version.h"
 #include "sim/scene.h"
 #include "sim/sim.h"
@@ -89,6 +91,7 @@ const SampleCar kSampleCars[] = {
     {"004_Linerunner.ini", 403, "Linerunner", 3180.0f, -1650.0f, 270.0f,
      "\r\n[TUNING]\r\nColor=1,1,-1,-1\r\n\r\n[TRAILER_1]\r\nTrailer=artict3\r\nAngle=15\r\nColor=6,6,-1,-1\r\n"
      "\r\n[TRAILER_2]\r\nTrailer=artict1\r\nAngle=-10\r\n"},
+    {"005_Elegy.ini", 562, "Elegy", 2700.0f, -1674.0f, 270.0f, "\r\n[TUNING]\r\nNeon=0,200,255\r\n"},
 };
 
 const char* ModelName(int model) {
@@ -148,6 +151,7 @@ void WriteSampleCars(const std::string& folder) {
 void DriveAndWatch(int frames) {
   std::vector<sim::Entity*> parked;
   std::vector<int> parkedModels;  // read when the car appeared: a deleted car is not read again
+  size_t lastNeon = 0;
   for (int i = 0; i < frames; ++i) {
     float t = static_cast<float>(i) / frames;
     float x = 2495.0f + 760.0f * (t < 0.5f ? 2 * t : 2 - 2 * t);
@@ -177,6 +181,21 @@ void DriveAndWatch(int frames) {
     }
     parked = now;
     parkedModels = nowModels;
+    // The neon glow: coloured shadows (type 2) the module queued this frame.
+    size_t neon = 0;
+    const sim::Shadow* first = nullptr;
+    for (const sim::Shadow& shadow : sim::RenderedShadows()) {
+      if (shadow.type != 2) continue;
+      if (!first) first = &shadow;
+      ++neon;
+    }
+    if (neon != lastNeon) {
+      printf("  %5.1f s, player at x=%.0f: %zu neon shadows queued per frame", sim::Clock() / 1000.0f, x, neon);
+      if (first) printf(" (colour %u,%u,%u, the first at %.1f, %.1f)", first->red, first->green, first->blue,
+                        first->position.x, first->position.y);
+      printf("\n");
+      lastNeon = neon;
+    }
   }
 }
 
@@ -266,6 +285,62 @@ bool CreateFolders(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// 31 October: the module loaded again into a fresh game dated 31 October;
+// the Infernus is spawned as a wreck, throws its parts when the player sees
+// it, sounds its alarm and leaves oil where the player drives it.
+bool HalloweenRun(const std::string& gameFolder, const sim::GameOptions& options) {
+  sim::Start(options);
+  sim::SetLocalDate(2026, 10, 31);
+  printf("A second run, the computer's calendar at 31 October 2026:\n");
+  sim::ModuleHandle module = sim::LoadModule(gameFolder);
+  if (!module) return false;
+  const SampleCar& infernus = kSampleCars[0];
+  sim::MovePlayer(sim::Vec3{infernus.x - 90.0f, infernus.y - 8.0f, 13.3f});
+  sim::Entity* car = nullptr;
+  for (int i = 0; i < 250 && !car; ++i) {
+    sim::RunFrame();
+    for (sim::Entity* vehicle : sim::LiveVehicles()) {
+      if (sim::ModelOf(vehicle) == infernus.model && sim::CreatedBy(vehicle) == sim::kCreatedParked) car = vehicle;
+    }
+  }
+  if (!car) {
+    printf("  the Infernus did not appear\n");
+    sim::UnloadModule(module);
+    return false;
+  }
+  sim::Vec3 at = sim::PositionOf(car);
+  printf("  the Infernus appears at (%.1f, %.1f): the game's wreck routine ran %d time(s) on it, yet its health is %.0f\n"
+         "  and its status %u (parked), its engine status %u: a battered car, not a burnt-out one\n",
+         at.x, at.y, sim::WreckCount(car), sim::Health(car), sim::StatusOf(car), sim::EngineStatus(car));
+  sim::MovePlayer(sim::Vec3{infernus.x - 30.0f, infernus.y - 6.0f, 13.3f});
+  sim::RunFrames(5);
+  printf("  the player walks within 50 m and sees it: parts thrown off:");
+  for (int part : sim::ThrownParts(car)) printf(" %s", part == 16 ? "bonnet" : part == 17 ? "boot" : "door");
+  printf("\n");
+  sim::SetPlayerVehicle(car);
+  sim::RunFrames(2);
+  printf("  the player gets in: the alarm sounds for %u ms more\n", sim::AlarmOf(car));
+  for (int i = 1; i <= 100; ++i) {
+    sim::MovePlayer(sim::Vec3{at.x - 0.25f * i, at.y, at.z});
+    sim::RunFrame();
+  }
+  sim::RunFrames(60);
+  int trail = 0, pools = 0;
+  for (const sim::PermanentShadow& spot : sim::PermanentShadows()) {
+    if (spot.shape.frontX > 0.5f) {
+      ++pools;
+      printf("  an oil pool (%.2f m, %u s) where the car stopped, at (%.1f, %.1f)\n", spot.shape.frontX,
+             spot.lifetime / 1000, spot.shape.position.x, spot.shape.position.y);
+    } else {
+      ++trail;
+    }
+  }
+  printf("  %d oil spots (0.22 m, 8 s each) along the 25 m the player drove it\n\n", trail);
+  sim::SetPlayerVehicle(nullptr);
+  bool ok = sim::UnloadModule(module) && trail > 0 && pools == 1;
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -347,12 +422,18 @@ int main(int argc, char** argv) {
   printf("\n");
 
   bool freed = sim::UnloadModule(module);
+  const bool clean = sim::Anomalies().empty();
   std::vector<sim::MemoryChange> left = sim::ChangesSince(pristine);
   printf("Unloaded zeb.asi%s: %s\n\n", freed ? "" : " (FreeLibrary failed)",
          left.empty() ? "every patched byte is back as the game had it."
                       : ("game memory still differs at\n" + sim::DescribeChanges(left)).c_str());
 
-  printf("The built module: %s\n", builtModule.c_str());
+  for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
+  printf("\n");
+  const bool halloween = HalloweenRun(gameFolder, options);
+  for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
+
+  printf("\nThe built module: %s\n", builtModule.c_str());
   const DWORD archiveAttributes = archive.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(archive.c_str());
   if (archiveAttributes != INVALID_FILE_ATTRIBUTES && !(archiveAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     printf("The release archive: %s\n", archive.c_str());
@@ -363,7 +444,6 @@ int main(int argc, char** argv) {
            "ASI loader is installed. On its first start it creates zeb.ini and the parked_cars folder;\n"
            "each car is one INI file in parked_cars. (bash scripts/release.sh makes the release archive.)\n");
   }
-  const bool ok = created && freed && left.empty() && sim::Anomalies().empty();
-  for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
+  const bool ok = created && freed && left.empty() && clean && halloween && sim::Anomalies().empty();
   return ok ? 0 : 1;
 }

@@ -23,7 +23,9 @@ constexpr uint32_t kFindEntitiesInRange = 0x568B80;
 
 namespace game {
 namespace collision_model {
+constexpr uint32_t kBoxMinX = 0x00;         // float
 constexpr uint32_t kBoxMinY = 0x04;         // float
+constexpr uint32_t kBoxMaxX = 0x0C;         // float
 constexpr uint32_t kBoxMaxY = 0x10;         // float
 constexpr uint32_t kBoundingRadius = 0x24;  // float
 constexpr uint32_t kData = 0x2C;            // pointer to the collision data
@@ -52,6 +54,16 @@ inline float HostCollisionBoxMinY(const void* collisionModel) {
 }
 inline float HostCollisionBoxMaxY(const void* collisionModel) {
   return game::Field<float>(collisionModel, game::collision_model::kBoxMaxY);
+}
+// The x and y extent of a collision model's bounding box.
+struct HostBoxXY {
+  float minX, minY, maxX, maxY;
+};
+inline HostBoxXY HostCollisionBoxXY(const void* collisionModel) {
+  return HostBoxXY{game::Field<float>(collisionModel, game::collision_model::kBoxMinX),
+                   game::Field<float>(collisionModel, game::collision_model::kBoxMinY),
+                   game::Field<float>(collisionModel, game::collision_model::kBoxMaxX),
+                   game::Field<float>(collisionModel, game::collision_model::kBoxMaxY)};
 }
 inline float HostCollisionRadius(const void* collisionModel) {
   return game::Field<float>(collisionModel, game::collision_model::kBoundingRadius);

@@ -104,6 +104,10 @@ inline void HostRefreshFrame(void* entity) {
 inline void HostRemoveFromWorld(void* entity) {
   game::Routine<void ZEB_CDECL(void*)>(game::routine::kRemoveFromWorld)(entity);
 }
+// 0x536BC0, thiscall (this) -> byte: the entity is visible.
+inline bool HostIsVisible(void* entity) {
+  return game::Routine<uint8_t ZEB_THISCALL(void*)>(game::routine::kIsVisible)(entity) != 0;
+}
 // 0x563220, cdecl (entity).
 inline void HostAddToWorld(void* entity) { game::Routine<void ZEB_CDECL(void*)>(game::routine::kAddToWorld)(entity); }
 }  // namespace zeb

@@ -60,6 +60,11 @@ constexpr uint32_t kHealth = 0x4C0;           // float
 constexpr uint32_t kTowedBy = 0x4C4;          // vehicle pointer: the vehicle that tows this one
 constexpr uint32_t kTowing = 0x4C8;           // vehicle pointer: the vehicle this one tows
 constexpr uint32_t kParkedMarker = 0x4F8;     // int32, 1 for a placed parked car
+constexpr uint32_t kAlarm = 0x45C;            // u16: ms the alarm still sounds
+constexpr uint32_t kNitroStrength = 0x49C;    // float, read by the manual nitro
+constexpr uint32_t kWreckState = 0x4D8;       // int32, saved and put back around a wreck
+constexpr uint32_t kDamageBlock = 0x5A0;      // the damage manager object inside the vehicle
+constexpr uint32_t kNitroLevel = 0x8A4;       // float: about -0.000001 while held by hand, else 1.0
 // Method table entries (thiscall).
 constexpr uint32_t kHeightAboveRoadOperation = 0xD4;  // () -> float in ST0
 constexpr uint32_t kTowHitchOperation = 0xEC;         // (vector* out, bool defaultPos, vehicle* tractor) -> bool
@@ -257,5 +262,92 @@ inline bool HostCarGeneratorInUse(uint32_t index) {
 inline int16_t HostCarGeneratorHandle(uint32_t index) {
   return *game::At<const int16_t>(game::kCarGenerators + index * game::car_generator::kSize +
                                   game::car_generator::kVehicleHandle);
+}
+
+// ---- Manual nitro -----------------------------------------------------------------------------
+inline float HostVehicleNitroStrength(const Vehicle* vehicle) {
+  return game::Field<float>(vehicle, game::vehicle::kNitroStrength);
+}
+inline void HostSetVehicleNitroLevel(Vehicle* vehicle, float level) {
+  game::Field<float>(vehicle, game::vehicle::kNitroLevel) = level;
+}
+// 0x6A3BD0, thiscall (this, float power).
+inline void HostDoNitroEffect(Vehicle* vehicle, float power) {
+  game::Routine<void ZEB_THISCALL(Vehicle*, float)>(game::routine::kDoNitroEffect)(vehicle, power);
+}
+// 0x6A3E60, thiscall (this).
+inline void HostStopNitroEffect(Vehicle* vehicle) {
+  game::Routine<void ZEB_THISCALL(Vehicle*)>(game::routine::kStopNitroEffect)(vehicle);
+}
+
+// ---- Wreck, damage and body parts -------------------------------------------------------------
+// What a wreck changes and the module puts back: the status bits of byte
+// 0x36, the health, the int32 at 0x4D8 and the damage block's engine status.
+struct HostWreckSave {
+  uint8_t typeAndStatus;
+  float health;
+  int32_t wreckState;
+  uint32_t engineStatus;
+};
+inline void* HostDamageBlock(Vehicle* vehicle) { return &game::Field<uint8_t>(vehicle, game::vehicle::kDamageBlock); }
+// 0x6C22C0, thiscall on the damage block () -> uint32.
+inline uint32_t HostGetEngineStatus(Vehicle* vehicle) {
+  return game::Routine<uint32_t ZEB_THISCALL(void*)>(game::routine::kGetEngineStatus)(HostDamageBlock(vehicle));
+}
+// 0x6C22A0, thiscall on the damage block (uint32 status).
+inline void HostSetEngineStatus(Vehicle* vehicle, uint32_t status) {
+  game::Routine<void ZEB_THISCALL(void*, uint32_t)>(game::routine::kSetEngineStatus)(HostDamageBlock(vehicle), status);
+}
+// 0x6C21A0, thiscall on the damage block (int wheel, uint status).
+inline void HostSetWheelStatus(Vehicle* vehicle, int32_t wheel, uint32_t status) {
+  game::Routine<void ZEB_THISCALL(void*, int32_t, uint32_t)>(game::routine::kSetWheelStatus)(HostDamageBlock(vehicle),
+                                                                                            wheel, status);
+}
+inline HostWreckSave HostSaveWreckState(Vehicle* vehicle) {
+  HostWreckSave save;
+  save.typeAndStatus = game::Field<uint8_t>(vehicle, game::entity::kTypeAndStatus);
+  save.health = HostVehicleHealth(vehicle);
+  save.wreckState = game::Field<int32_t>(vehicle, game::vehicle::kWreckState);
+  save.engineStatus = HostGetEngineStatus(vehicle);
+  return save;
+}
+// Puts back what HostSaveWreckState kept (the type bits of 0x36 stay as they
+// are now), then sets the four wheels' status to 0.
+inline void HostRestoreWreckState(Vehicle* vehicle, const HostWreckSave& save) {
+  uint8_t& typeAndStatus = game::Field<uint8_t>(vehicle, game::entity::kTypeAndStatus);
+  typeAndStatus = static_cast<uint8_t>((save.typeAndStatus & ~game::entity::kTypeMask) |
+                                       (typeAndStatus & game::entity::kTypeMask));
+  game::Field<float>(vehicle, game::vehicle::kHealth) = save.health;
+  game::Field<int32_t>(vehicle, game::vehicle::kWreckState) = save.wreckState;
+  HostSetEngineStatus(vehicle, save.engineStatus);
+  for (int32_t wheel = 0; wheel < 4; ++wheel) HostSetWheelStatus(vehicle, wheel, 0);
+}
+// 0x6B3BB0, thiscall (this, bool, bool, bool, bool): the game's wreck of the
+// car without its extras, called with 1, 1, 1, 0.
+inline void HostWreckVehicle(Vehicle* vehicle) {
+  game::Routine<void ZEB_THISCALL(Vehicle*, uint32_t, uint32_t, uint32_t, uint32_t)>(game::routine::kBlowUpCutscene)(
+      vehicle, 1, 1, 1, 0);
+}
+// 0x6A2250, thiscall (this, int component) -> byte.
+inline bool HostIsComponentPresent(Vehicle* vehicle, int32_t component) {
+  return game::Routine<uint8_t ZEB_THISCALL(Vehicle*, int32_t)>(game::routine::kIsComponentPresent)(vehicle,
+                                                                                                     component) != 0;
+}
+// 0x6A35A0, thiscall (this, int node, int door).
+inline void HostFixDoor(Vehicle* vehicle, int32_t node, int32_t door) {
+  game::Routine<void ZEB_THISCALL(Vehicle*, int32_t, int32_t)>(game::routine::kFixDoor)(vehicle, node, door);
+}
+// 0x6A8580, thiscall (this, int node, uint32 collision type) -> object or null.
+inline bool HostSpawnFlyingComponent(Vehicle* vehicle, int32_t node, uint32_t collisionType) {
+  return game::Routine<void* ZEB_THISCALL(Vehicle*, int32_t, uint32_t)>(game::routine::kSpawnFlyingComponent)(
+             vehicle, node, collisionType) != nullptr;
+}
+// 0x6ADEF0, thiscall (this, int node, int door, bool showEffect).
+inline void HostPopDoor(Vehicle* vehicle, int32_t node, int32_t door, uint32_t showEffect) {
+  game::Routine<void ZEB_THISCALL(Vehicle*, int32_t, int32_t, uint32_t)>(game::routine::kPopDoor)(vehicle, node, door,
+                                                                                                 showEffect);
+}
+inline void HostSetVehicleAlarm(Vehicle* vehicle, uint16_t milliseconds) {
+  game::Field<uint16_t>(vehicle, game::vehicle::kAlarm) = milliseconds;
 }
 }  // namespace zeb

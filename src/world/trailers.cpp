@@ -1,5 +1,7 @@
 #include "world/trailers.h"
 
+#include "world/halloween.h"
+
 #include "base/text.h"
 #include "config/slots.h"
 #include "core/log.h"
@@ -186,8 +188,9 @@ void KeepTrailer(ConfigSlot* slot, int32_t index, Vehicle* trailer) {
 }
 
 // A trailer that cannot be hitched stands loose right behind its tractor, on
-// the ground, with the car's heading.
-void PlaceLoose(ConfigSlot* slot, int32_t index, Vehicle* trailer, Vehicle* tractor) {
+// the ground, with the car's heading. `wrecked`: the 31 October wreck was
+// done when the trailer stood at the hitch; a trailer is wrecked once.
+void PlaceLoose(ConfigSlot* slot, int32_t index, Vehicle* trailer, Vehicle* tractor, bool wrecked) {
   const CarConfig& config = slot->config;
   const float heading = RadiansOf(config.angle);
   const uint8_t area = static_cast<uint8_t>(config.interior);
@@ -254,6 +257,7 @@ void PlaceLoose(ConfigSlot* slot, int32_t index, Vehicle* trailer, Vehicle* trac
   }
   const float standing[3] = {place[0], place[1], z};
   PlaceVehicle(trailer, standing, heading, area);
+  if (!wrecked) HalloweenTrailerWreck(slot, trailer, config.trailerModel[index], index + 1);
   KeepTrailer(slot, index, trailer);
   LogTrailer(slot, index, "TRAILER_LOOSE_CREATED", index + 1);
 }
@@ -415,12 +419,13 @@ void BuildTrailerChain(ConfigSlot* slot) {
     }
     if (!hasHitch) {
       LogTrailer(slot, i, "TRAILER_NATIVE_PAIR_REJECT", i + 1);
-      PlaceLoose(slot, i, trailer, tractor);
+      PlaceLoose(slot, i, trailer, tractor, false);
       stoppedAt = i;
       break;
     }
 
     PlaceVehicle(trailer, hitch, RadiansOf(config.angle), static_cast<uint8_t>(config.interior));
+    HalloweenTrailerWreck(slot, trailer, model, i + 1);
 
     float towBar[3];
     const char* failure = nullptr;
@@ -435,7 +440,7 @@ void BuildTrailerChain(ConfigSlot* slot) {
       // A trailer the game has already deleted cannot be placed.
       if (!Valid(trailer)) break;
       Unhitch(trailer, tractor);
-      PlaceLoose(slot, i, trailer, tractor);
+      PlaceLoose(slot, i, trailer, tractor, true);
       break;
     }
 

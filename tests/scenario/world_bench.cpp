@@ -24,6 +24,8 @@
 
 #include "scan_support.h"
 #include "sim/addresses.h"
+#include "sim/effects.h"
+#include "sim/local_date.h"
 #include "sim/scene.h"
 #include "sim/sim.h"
 
@@ -259,6 +261,96 @@ void PrintSpread(const char* name, std::vector<double> times, double baseline) {
          times.back() - baseline);
 }
 
+// ---- Neon and the 31 October wreck --------------------------------------------------------------
+// Cars packed around a centre so that all of them stand at once: the cells
+// of a grid `spacing` metres apart nearest to the centre (1000 cars 7 m apart
+// reach 126 m, within the 140 m of a spawn).
+constexpr float kCentreX = 1200.0f, kCentreY = -1500.0f;
+
+std::vector<std::pair<float, float>> PackedPlaces(int cars, float spacing) {
+  std::vector<std::pair<float, float>> places;
+  const int reach = static_cast<int>(sqrtf(static_cast<float>(cars))) + 2;
+  for (int i = -reach; i <= reach; ++i) {
+    for (int j = -reach; j <= reach; ++j) places.push_back({spacing * (i + 0.5f), spacing * (j + 0.5f)});
+  }
+  std::stable_sort(places.begin(), places.end(), [](const std::pair<float, float>& a, const std::pair<float, float>& b) {
+    return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
+  });
+  places.resize(cars);
+  return places;
+}
+
+std::string PackedCarFile(const std::pair<float, float>& place, bool neon) {
+  char text[512];
+  snprintf(text, sizeof text,
+           "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=%.2f\r\nY=%.2f\r\nZ=13.3\r\nAngle=0\r\nInterior=0\r\n\r\n"
+           "[VEHICLE]\r\nModel=411\r\n\r\n[TUNING]\r\nNeon=%s\r\n",
+           kCentreX + place.first, kCentreY + place.second, neon ? "40,255,90" : "-1,-1,-1");
+  return text;
+}
+
+struct Figures {
+  double median, worst;
+  size_t frames;
+  uint32_t shadows;  // neon shadows in the last frame
+  int standing;      // parked cars standing while the frames were timed
+};
+
+// Loads the module over `cars` packed cars (`neonCars` of them with neon),
+// waits until every car stands, then times ordinary frames: frames without a
+// world update or rescan. `positionCallsPerFrame` is how many times an
+// ordinary frame asks for the player position.
+Figures PackedFrames(const LARGE_INTEGER& frequency, const char* name, int cars, float spacing, int neonCars,
+                     uint32_t positionCallsPerFrame, bool onHalloween, double baseline) {
+  sim::Start();
+  if (onHalloween) sim::SetLocalDate(2026, 10, 31);
+  const std::string folder = sim::PrepareModuleFolder(name);
+  const std::string parked = folder + "\\parked_cars";
+  CreateDirectoryA(parked.c_str(), nullptr);
+  scanfiles::WriteFile(folder + "\\zeb.ini", scanfiles::Settings(false));
+  const std::vector<std::pair<float, float>> places = PackedPlaces(cars, spacing);
+  for (int i = 0; i < cars; ++i) {
+    char file[32];
+    snprintf(file, sizeof file, "%03d_car.ini", i % 999 + 1);
+    // The neon cars spread over the whole field, not only the nearest ones.
+    const bool neon = neonCars > 0 && i % (cars / neonCars) == 0 && i / (cars / neonCars) < neonCars;
+    scanfiles::WriteFile(parked + "\\" + (i < 999 ? std::string(file) : std::string("1000_car.ini")),
+                         PackedCarFile(places[i], neon));
+  }
+  // The player stands in the middle of four cars.
+  sim::MovePlayer(sim::Vec3{kCentreX, kCentreY, 13.3f});
+  sim::ModuleHandle module = sim::LoadModule(folder);
+  if (!module) return Figures{-1, -1, 0, 0, 0};
+  sim::SetCallDetailsKept(false);
+  int standing = 0;
+  for (int i = 0; i < 30000 && standing < cars; ++i) {
+    sim::RunFrame();
+    if (i % 50 != 0) continue;
+    standing = 0;
+    for (sim::Entity* vehicle : sim::LiveVehicles()) standing += sim::CreatedBy(vehicle) == sim::kCreatedParked ? 1 : 0;
+  }
+  std::vector<double> times;
+  for (int i = 0; i < 1500; ++i) {
+    const uint32_t positions = sim::CallCount(sim::addr::kFindPlayerCentreOfWorld);
+    const uint32_t rescans = sim::CallCount(sim::addr::kModelInfoByName);
+    const double time = TimedFrame(frequency);
+    if (sim::CallCount(sim::addr::kFindPlayerCentreOfWorld) - positions != positionCallsPerFrame) continue;
+    if (sim::CallCount(sim::addr::kModelInfoByName) != rescans || sim::Clock() % 1000 == 0) continue;
+    times.push_back(time - baseline);
+  }
+  uint32_t shadows = 0;
+  for (const sim::Shadow& shadow : sim::RenderedShadows()) shadows += shadow.type == 2 ? 1 : 0;
+  sim::UnloadModule(module);
+  std::sort(times.begin(), times.end());
+  return Figures{times.empty() ? 0 : times[times.size() / 2], times.empty() ? 0 : times.back(), times.size(), shadows,
+                 standing};
+}
+
+void PrintFigures(const char* what, const Figures& figures) {
+  printf("  %-46s %7zu %10.1f %10.1f   %d cars standing, %u neon shadows per frame\n", what, figures.frames,
+         figures.median, figures.worst, figures.standing, figures.shadows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -399,4 +491,25 @@ int main(int argc, char** argv) {
   for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
   clean = clean && sim::Anomalies().empty();
   return clean ? 0 : 1;
+  // Neon and the wreck: 1000 Infernus 6 m apart around the player (all
+  // standing at once, every one within reach of the glow), then 100 wrecked
+  // ones within 50 m of the player, who sits in a car of his own.
+  printf("\nNeon: 1000 configured cars 7 m apart around the player, the game's store of 48 shadows; the\n"
+         "vehicle pool (110 entries) lets about 100 of them stand at once, so at most that many are tracked\n");
+  printf("  %-46s %7s %10s %10s\n", "microseconds per ordinary frame", "frames", "median", "worst");
+  const int neonCounts[] = {0, 10, 1000};
+  for (int neon : neonCounts) {
+    char what[64];
+    snprintf(what, sizeof what, "%d of the 1000 configured with neon", neon);
+    Figures figures = PackedFrames(frequency, "bench_neon", 1000, 7.0f, neon, 2, false, baseline);
+    PrintFigures(what, figures);
+    clean = clean && sim::Anomalies().empty();
+  }
+  printf("\nThe 31 October wreck: 100 cars within 50 m of the player\n");
+  printf("  %-46s %7s %10s %10s\n", "microseconds per ordinary frame", "frames", "median", "worst");
+  PrintFigures("another day (nothing wrecked)", PackedFrames(frequency, "bench_plain", 100, 7.0f, 0, 2, false, baseline));
+  // HalloweenFrame asks for the player position once per frame.
+  PrintFigures("on 31 October, 100 wrecked cars", PackedFrames(frequency, "bench_wreck", 100, 7.0f, 0, 3, true, baseline));
+  for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
+  return clean && sim::Anomalies().empty() ? 0 : 1;
 }
