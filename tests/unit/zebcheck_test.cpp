@@ -191,4 +191,31 @@ TEST_F(GameFolder, MapPlacesEveryCarAndListsInteriors) {
   EXPECT_NE(svg.find("reason=train_not_supported"), std::string::npos);
 }
 
+// Names and values from Windows come in its code page; the map stays a
+// well-formed UTF-8 document, and markup in a value stays text.
+TEST_F(GameFolder, MapTextIsEscaped) {
+  Write("parked_cars/caf\xe9 <1>.ini", scanfiles::Car("\"a&b\" <x>"));
+  const std::string map = root_ + "/cars.svg";
+  std::string out, err;
+  Run({"--map", map}, &out, &err);
+  std::ifstream in(map);
+  std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find("<title>caf&#xE9; &lt;1&gt;.ini (rejected)\n[ZEB] INI_REJECT file=caf&#xE9; &lt;1&gt;.ini "
+                     "section=VEHICLE key=Model value=&quot;&quot;a&amp;b&quot; &lt;x&gt;&quot; "
+                     "reason=id_or_name_not_found</title>"),
+            std::string::npos)
+      << svg;
+}
+
+// A file only the game's own reader can read (UTF-8 with its mark) is said to
+// be so, not judged.
+TEST_F(GameFolder, FilesOnlyTheGameCanReadAreNamed) {
+  Write("parked_cars/bom.ini", "\xef\xbb\xbf" + scanfiles::Car("411"));
+  std::string out, err;
+  EXPECT_EQ(Run({}, &out, &err), 1);
+  EXPECT_NE(out.find("bom.ini: warning\n  [CHECK] NOT_CHECKABLE file=bom.ini reason=text_only_the_game_can_read\n"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace

@@ -60,11 +60,7 @@ class FileReader {
                                zeb::MissingKeySentinel, raw, kReadCapacity, &count)) {
       // Only the system's reader could answer (a byte-order mark, a NUL, a
       // character beyond ASCII where it matters): said once, read as missing.
-      if (!unanswerable_) {
-        unanswerable_ = true;
-        report_->extras.push_back("[CHECK] NOT_CHECKABLE file=" + name_ +
-                                  " reason=text_only_the_game_can_read (not plain ASCII)");
-      }
+      report_->checkable = false;
       raw[0] = '\0';
       return false;
     }
@@ -131,7 +127,6 @@ class FileReader {
   const std::string& name_;
   const std::string& bytes_;
   CarReport* report_;
-  bool unanswerable_ = false;
 };
 
 bool LookUpName(void* context, const char* word, int32_t* id) {
@@ -247,7 +242,27 @@ const char* OutcomeName(Outcome outcome) {
   return "rejected";
 }
 
+static CarReport CheckReadable(const std::string& name, const std::string& bytes, const GameData& game, int32_t* usedSlots);
+
 CarReport CheckCarFile(const std::string& name, const std::string& bytes, const GameData& game, int32_t* usedSlots) {
+  CarReport report = CheckReadable(name, bytes, game, usedSlots);
+  if (report.checkable) return report;
+  // What the module reads from such a file is not known here: no lines, no
+  // slot, one line that says so.
+  CarReport unknown;
+  unknown.file = name;
+  unknown.checkable = false;
+  unknown.placed = report.placed;
+  unknown.x = report.x;
+  unknown.y = report.y;
+  unknown.angle = report.angle;
+  unknown.interior = report.interior;
+  if (report.added) --*usedSlots;
+  unknown.extras.push_back("[CHECK] NOT_CHECKABLE file=" + name + " reason=text_only_the_game_can_read");
+  return unknown;
+}
+
+static CarReport CheckReadable(const std::string& name, const std::string& bytes, const GameData& game, int32_t* usedSlots) {
   CarReport report;
   report.file = name;
   if (!zeb::FitsSlotName(name.c_str())) {
@@ -329,6 +344,10 @@ void CheckSameSpot(std::vector<CarReport>* reports) {
 }
 
 void SetOutcome(CarReport* report) {
+  if (!report->checkable) {
+    report->outcome = Outcome::Warning;
+    return;
+  }
   if (!report->added) {
     if (report->outcome != Outcome::Disabled) report->outcome = Outcome::Rejected;
     return;

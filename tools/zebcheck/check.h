@@ -21,6 +21,7 @@ struct CarReport {
   std::vector<std::string> extras;  // what only the game would show later
   Outcome outcome = Outcome::Rejected;
   bool added = false;     // the module would take it into its table
+  bool checkable = true;  // false: only the system's reader could tell (no lines then)
   bool placed = false;    // a usable position was read (also for files left out)
   int32_t model = -1;
   int32_t interior = 0;

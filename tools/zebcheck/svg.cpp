@@ -20,21 +20,47 @@ const char* ColorOf(Outcome outcome) {
   return "#d0261c";
 }
 
+// The length of a valid UTF-8 sequence at text[i], or 0.
+size_t Utf8Length(const std::string& text, size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// Text for the document: markup characters escaped, control characters
+// blanked; file names and values from Windows are in its ANSI code page, so a
+// byte that does not start valid UTF-8 is written as the Latin-1 character of
+// that number (a browser refuses the whole map over one invalid byte).
 std::string Escape(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      size_t length = Utf8Length(text, i);
+      if (length > 0) {
+        out.append(text, i, length);
+        i += length - 1;
+      } else {
+        char reference[16];
+        snprintf(reference, sizeof reference, "&#x%X;", byte);
+        out += reference;
+      }
+      continue;
+    }
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       default:
-        // Control characters are not allowed in XML text.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
-          out += ' ';
-        } else {
-          out += c;
-        }
+        // Control characters are not allowed in XML text; the line breaks of
+        // a tooltip are kept.
+        out += byte < 0x20 && c != '\t' && c != '\n' ? ' ' : c;
     }
   }
   return out;
