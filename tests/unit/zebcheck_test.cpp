@@ -79,6 +79,7 @@ class GameFolder : public ::testing::Test {
     for (const char* dir : {"data", "text", "parked_cars"}) fs::create_directory(root_ + "/" + dir);
     Write("data/vehicles.ide", kVehicles);
     Write("data/carmods.dat", kCarMods);
+    Write("data/peds.ide", "peds\r\n7, male01, male01, CIVMALE, STAT_STREET_GUY, man, ffff, 0\r\nend\r\n");
     Write("data/info.zon", kZones);
     Write("data/map.zon", "zone\r\nend\r\n");
     Write("text/american.gxt", TextFile({{"LA", "Los Santos"}, {"INFERNU", "Infernus"}}));
@@ -105,6 +106,17 @@ TEST_F(GameFolder, ScanFixturesGiveTheModulesLines) {
     EXPECT_EQ(report.lines, fixture.lines) << fixture.name;
     EXPECT_EQ(report.added, fixture.added) << fixture.name;
   }
+}
+
+// The game's name lookup finds every model, not only vehicles.
+TEST_F(GameFolder, APedsNameIsAModelThatCannotBeUsed) {
+  zebcheck::GameData game = zebcheck::LoadGameFolder(root_);
+  int32_t used = 0;
+  zebcheck::CarReport report = zebcheck::CheckCarFile("ped.ini", scanfiles::Car("MALE01"), game, &used);
+  EXPECT_EQ(report.lines, (std::vector<std::string>{
+                              "[ZEB] MODEL_NAME_RESOLVED file=ped.ini model=7",
+                              "[ZEB] INI_REJECT file=ped.ini section=VEHICLE key=Model value=\"MALE01\" "
+                              "reason=unsupported_model"}));
 }
 
 TEST_F(GameFolder, TuningVariantsFollowTheModelsParts) {
@@ -135,12 +147,14 @@ TEST_F(GameFolder, MissingAndBrokenGameFilesAreToldAndTheCheckGoesOn) {
   Write("data/vehicles.ide", std::string(kVehicles) + "cars\r\nnot a line\r\nend\r\n");
   fs::remove(root_ + "/data/carmods.dat");
   Write("text/american.gxt", "TABLgarbage");
+  Write("data/map.zon", "zone\r\nHALF, 0, 1, 2\r\nend\r\n");
   Write("parked_cars/a.ini", scanfiles::Car("infernus", "[TUNING]\r\nSpoiler=1\r\n"));
   std::string out, err;
   EXPECT_EQ(Run({}, &out, &err), 1);
   EXPECT_NE(err.find("data\\vehicles.ide line 12: not a vehicle line"), std::string::npos) << err;
   EXPECT_NE(err.find("data\\carmods.dat: missing or unreadable"), std::string::npos) << err;
   EXPECT_NE(err.find("text\\american.gxt: no name found in it"), std::string::npos) << err;
+  EXPECT_NE(err.find("data\\map.zon line 2: not a zone line"), std::string::npos) << err;
   // Without the parts list the spoiler is outside what the model offers.
   EXPECT_NE(out.find("key=Spoiler value=\"1\" reason=value_outside_registered_range"), std::string::npos) << out;
 }

@@ -204,6 +204,28 @@ void LoadVehicles(const std::string& text, GameData* data) {
   }
 }
 
+void LoadPeds(const std::string& text, GameData* data) {
+  const std::vector<std::string> lines = Lines(text);
+  bool inPeds = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::vector<std::string> fields = Fields(lines[i]);
+    if (fields.empty()) continue;
+    const std::string first = LowerAscii(fields[0]);
+    if (fields.size() == 1 && (first == "peds" || first == "end")) {
+      inPeds = first == "peds";
+      continue;
+    }
+    if (!inPeds) continue;
+    int32_t id = -1;
+    if (fields.size() < 2 || !ParseInt(fields[0], &id) || id < 0) {
+      Problem(data, "data\\peds.ide", i, "not a ped line");
+      continue;
+    }
+    // A vehicle of the same name keeps its id (the vehicles are found first).
+    data->idByName.emplace(LowerAscii(fields[1]), id);
+  }
+}
+
 void LoadCarMods(const std::string& text, GameData* data) {
   const std::vector<std::string> lines = Lines(text);
   std::string section;
@@ -304,6 +326,12 @@ GameData LoadGameFolder(const std::string& gameFolder) {
   } else {
     LoadVehicles(text, &data);
     if (data.vehicles.empty()) data.problems.push_back("data\\vehicles.ide: no vehicles in it");
+  }
+  path = FindPath(gameFolder, "data\\peds.ide");
+  if (path.empty() || !ReadWholeFile(path, &text)) {
+    data.problems.push_back("data\\peds.ide: missing or unreadable; a ped's name as a model reads as unknown");
+  } else {
+    LoadPeds(text, &data);
   }
   path = FindPath(gameFolder, "data\\carmods.dat");
   if (path.empty() || !ReadWholeFile(path, &text)) {

@@ -62,6 +62,9 @@ bool KindOfComponent(const std::string& name, uint8_t* kindByte);
 // data->problems with the file's name.
 void LoadVehicles(const std::string& text, GameData* data);
 void LoadCarMods(const std::string& text, GameData* data);
+// Pedestrian models (data\peds.ide): the game's name lookup finds them too,
+// and a car file naming one is then told its model is not usable.
+void LoadPeds(const std::string& text, GameData* data);
 // gxt: the text file's bytes (may be empty); zone names are looked up there.
 void LoadZones(const std::string& fileName, const std::string& text, const std::string& gxt, GameData* data);
 // The display name of a key in the text file bytes, or empty.
