@@ -119,6 +119,21 @@ TEST_F(GameFolder, APedsNameIsAModelThatCannotBeUsed) {
                               "reason=unsupported_model"}));
 }
 
+// The module's table holds 1000 cars: the next file is left out with one
+// line, and every file after it without.
+TEST_F(GameFolder, TheThousandAndFirstCarIsLeftOut) {
+  zebcheck::GameData game = zebcheck::LoadGameFolder(root_);
+  int32_t used = 999;
+  EXPECT_EQ(zebcheck::CheckCarFile("a.ini", scanfiles::Car("411"), game, &used).lines,
+            (std::vector<std::string>{"[ZEB] CONFIG_ADDED file=a.ini model=411 interior=0 value=1000"}));
+  zebcheck::CarReport b = zebcheck::CheckCarFile("b.ini", scanfiles::Car("411"), game, &used);
+  EXPECT_EQ(b.lines, (std::vector<std::string>{"[ZEB] SLOT_LIMIT_REACHED value=1000"}));
+  EXPECT_FALSE(b.added);
+  zebcheck::CarReport c = zebcheck::CheckCarFile("c.ini", scanfiles::Car("411"), game, &used);
+  EXPECT_TRUE(c.lines.empty());
+  EXPECT_EQ(c.extras, (std::vector<std::string>{"[CHECK] NOT_TAKEN file=c.ini reason=more_than_1000_cars"}));
+}
+
 TEST_F(GameFolder, TuningVariantsFollowTheModelsParts) {
   zebcheck::GameData game = zebcheck::LoadGameFolder(root_);
   const std::string outside = "reason=value_outside_registered_range";

@@ -274,7 +274,19 @@ static CarReport CheckReadable(const std::string& name, const std::string& bytes
     return report;
   }
   if (*usedSlots >= kSlotCapacity) {
-    report.extras.push_back("[CHECK] TABLE_FULL file=" + name + " reason=more_than_1000_cars");
+    // The module says once that its table is full (the count then stands one
+    // above the capacity, which no CONFIG_ADDED line can carry) and leaves
+    // every further file out.
+    if (*usedSlots == kSlotCapacity) {
+      char line[zeb::kLogLineCapacity];
+      if (zeb::BuildEventLine(line, sizeof line, "SLOT_LIMIT_REACHED", nullptr, zeb::kAbsent, zeb::kAbsent,
+                              kSlotCapacity)) {
+        std::string text(line);
+        report.lines.push_back(text.substr(0, text.find('\r')));
+      }
+      *usedSlots = kSlotCapacity + 1;
+    }
+    report.extras.push_back("[CHECK] NOT_TAKEN file=" + name + " reason=more_than_1000_cars");
     return report;
   }
   FileReader reader(name, bytes, &report);

@@ -29,7 +29,8 @@ struct CarReport {
 };
 
 // Checks one file the way the module's first scan reads it; usedSlots counts
-// the files already taken (the module's CONFIG_ADDED line carries the count).
+// the files already taken (the module's CONFIG_ADDED line carries the count;
+// it stands at 1001 once the table-full line is written).
 CarReport CheckCarFile(const std::string& name, const std::string& bytes, const GameData& game, int32_t* usedSlots);
 
 // Marks cars standing on the same spot (same interior, closer than the
