@@ -100,6 +100,27 @@ bool ParseNeonValue(const char* text, NeonValue* out) {
   return true;
 }
 
+const char* CheckVariantValue(const char* raw, int32_t count, bool (*registered)(void* context, int32_t number),
+                              void* context, int32_t* value) {
+  static const char kOutsideRegisteredRange[] = "value_outside_registered_range";
+  int32_t number = 0;
+  if (!ReadIntegerToken(raw, &number) || number < 0) return kOutsideRegisteredRange;
+  if (number == 0) {
+    *value = 0;  // never above the count, always accepted
+    return nullptr;
+  }
+  if (number > count) return kOutsideRegisteredRange;
+  if (registered && !registered(context, number)) return "variant_not_registered_for_model";
+  *value = number;
+  return nullptr;
+}
+
+const char* UnusableClassReason(int32_t modelClass) {
+  if (modelClass == 10) return "train_not_supported";
+  if (modelClass == 0) return "unsupported_model";
+  return nullptr;
+}
+
 bool IsTrailerChainEnd(const char* raw) {
   if (!raw) return true;
   const char* p = SkipBlanks(raw);

@@ -35,6 +35,19 @@ struct NeonValue {
 // fails. out is written only on success.
 bool ParseNeonValue(const char* text, NeonValue* out);
 
+// The rule of a [TUNING] variant value (the n-th part of a kind the model
+// offers): count is the highest number the model offers for the key's kind;
+// registered, when given, tells whether a number 1..count names a part the
+// game has registered (the wheels and the model's own parts; the paintjobs
+// pass null). Returns null and stores the number (0 for none) when it is
+// usable, else the issue reason.
+const char* CheckVariantValue(const char* raw, int32_t count, bool (*registered)(void* context, int32_t number),
+                              void* context, int32_t* value);
+
+// The reason a model class keeps a car out ("unsupported_model" for class 0,
+// "train_not_supported" for 10), or null for a class that may be placed.
+const char* UnusableClassReason(int32_t modelClass);
+
 // Whether a trailer value ends the chain: nothing but blanks, or a ';' after them.
 bool IsTrailerChainEnd(const char* raw);
 

@@ -53,6 +53,23 @@ bool AppendId(char* buffer, uint32_t capacity, uint32_t* position, int32_t id) {
 }
 }  // namespace
 
+bool ResolveModelWord(const char* raw, bool (*lookup)(void* context, const char* word, int32_t* id), void* context,
+                      int32_t* modelId, uint8_t* byName) {
+  if (byName) *byName = 0;
+  char word[kModelWordCapacity];
+  if (!ExtractModelWord(raw, word)) return false;
+  int32_t id = 0;
+  if (ParseModelNumber(word, &id)) {
+    if (modelId) *modelId = id;
+    return true;
+  }
+  id = -1;
+  if (!lookup || !lookup(context, word, &id) || id < 0) return false;
+  if (modelId) *modelId = id;
+  if (byName) *byName = 1;
+  return true;
+}
+
 bool ComposeModelNotSupported(char* buffer, uint32_t capacity, int32_t localization, int32_t modelId,
                               ModelClass modelClass) {
   if (!buffer || capacity == 0) return false;

@@ -21,6 +21,13 @@ bool ExtractModelWord(const char* raw, char* word);
 // whose value fits in 32 signed bits (2147483648 only after '-').
 bool ParseModelNumber(const char* word, int32_t* value);
 
+// Turns the first word of an INI value into a model id: a decimal id (no
+// range check), or else what lookup answers for the word as a model name (a
+// negative id counts as not found). byName is 0 at entry and 1 only when the
+// id came from a name. On failure *modelId is left unchanged.
+bool ResolveModelWord(const char* raw, bool (*lookup)(void* context, const char* word, int32_t* id), void* context,
+                      int32_t* modelId, uint8_t* byName);
+
 // The "model not supported" text for a localization: prefix, the id in
 // decimal and the suffix of the train message for class 10, else of the
 // general one. Fails (buffer emptied) when it would exceed kModelMessageLimit

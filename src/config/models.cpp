@@ -32,20 +32,12 @@ ModelClass GetModelClass(int32_t modelId) {
   return kClassUnusable;
 }
 
+namespace {
+bool LookUpModelName(void*, const char* word, int32_t* id) { return HostModelByName(word, id); }
+}  // namespace
+
 bool ResolveModel(const char* raw, int32_t* modelId, uint8_t* byName) {
-  if (byName) *byName = 0;
-  char word[kModelWordCapacity];
-  if (!ExtractModelWord(raw, word)) return false;
-  int32_t id = 0;
-  if (ParseModelNumber(word, &id)) {
-    if (modelId) *modelId = id;
-    return true;
-  }
-  id = -1;
-  if (!HostModelByName(word, &id) || id < 0) return false;
-  if (modelId) *modelId = id;
-  if (byName) *byName = 1;
-  return true;
+  return ResolveModelWord(raw, LookUpModelName, nullptr, modelId, byName);
 }
 
 void ShowModelNotSupported(int32_t modelId, ModelClass modelClass) {

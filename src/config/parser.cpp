@@ -18,8 +18,6 @@ constexpr char kPositionSection[] = "POSITION";
 constexpr char kVehicleSection[] = "VEHICLE";
 constexpr char kTuningSection[] = "TUNING";
 
-constexpr char kOutsideRegisteredRange[] = "value_outside_registered_range";
-constexpr char kNotRegistered[] = "variant_not_registered_for_model";
 constexpr char kColorReason[] = "expected_four_values_minus1_or_0_127";
 constexpr char kDefaultColors[] = "-1,-1,-1,-1";
 
@@ -54,9 +52,18 @@ const FixedKey kFixedKeys[] = {
     {"Stereo", 1, &CarConfig::stereo},
 };
 
-bool IsUnusableClass(ModelClass modelClass) { return modelClass == kClassUnusable || modelClass == kClassTrain; }
-const char* UnusableReason(ModelClass modelClass) {
-  return modelClass == kClassTrain ? "train_not_supported" : "unsupported_model";
+static_assert(kClassUnusable == 0 && kClassTrain == 10, "UnusableClassReason names these classes by number");
+bool IsUnusableClass(ModelClass modelClass) { return UnusableClassReason(modelClass) != nullptr; }
+const char* UnusableReason(ModelClass modelClass) { return UnusableClassReason(modelClass); }
+
+struct VariantQuery {
+  int32_t model;
+  VariantKind kind;
+};
+bool VariantRegistered(void* context, int32_t number) {
+  const VariantQuery* query = static_cast<const VariantQuery*>(context);
+  if (query->kind == kVariantWheels) return FindWheelVariant(number, nullptr) >= 0;
+  return FindTuningVariant(query->model, query->kind, number, nullptr) >= 0;
 }
 
 // [VEHICLE] Model into *model; raw receives the text as read. A missing,
@@ -264,20 +271,13 @@ void ReloadConfigSlot(ConfigSlot* slot, bool showMessages) {
 int32_t ReadVariantKey(const ConfigSlot* slot, const char* path, const char* key, VariantKind kind) {
   char raw[kIniReadCapacity];
   if (!ReadIniRaw(path, kTuningSection, key, raw, sizeof raw)) return 0;
-  int32_t model = slot->config.model;
+  VariantQuery query = {slot->config.model, kind};
   int32_t value = 0;
-  const char* reason = nullptr;
-  if (!ReadIntegerToken(raw, &value) || value < 0) {
-    reason = kOutsideRegisteredRange;
-  } else if (value == 0) {
-    return 0;  // never above the count, always accepted
-  } else if (value > CountTuningVariants(model, kind)) {
-    reason = kOutsideRegisteredRange;
-  } else if (kind == kVariantWheels) {
-    if (FindWheelVariant(value, nullptr) < 0) reason = kNotRegistered;
-  } else if (kind != kVariantPaintjob) {
-    if (FindTuningVariant(model, kind, value, nullptr) < 0) reason = kNotRegistered;
-  }
+  // Counted only for a value that needs it: counting walks the model's parts.
+  int32_t number = 0;
+  int32_t count = ReadIntegerToken(raw, &number) && number > 0 ? CountTuningVariants(query.model, kind) : 0;
+  const char* reason =
+      CheckVariantValue(raw, count, kind == kVariantPaintjob ? nullptr : VariantRegistered, &query, &value);
   if (!reason) return value;
   LogIniIssue("TUNING_VALUE_REJECT", slot->fileName, kTuningSection, key, raw, reason, "0");
   return 0;

@@ -14,6 +14,7 @@
 #include "module/example_template.h"
 #include "ini_image_cases.h"
 #include "scan_fixtures.h"
+#include "scan_support.h"
 
 namespace inicorpus {
 

@@ -18,6 +18,7 @@
 #include "ini_corpus.h"
 #include "ini_image_cases.h"
 #include "scan_fixtures.h"
+#include "scan_support.h"
 #include "scenario.h"
 
 namespace scenario {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_support.h"
+#include "car_text.h"
 
 namespace scanfiles {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/sim.h"
+#include "car_text.h"
 
 namespace scanfiles {
 
@@ -37,16 +38,6 @@ inline bool ReadFile(const std::string& path, std::string* bytes) {
 inline bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 using sim::RemoveTree;
-
-// A car file: [SPAWN] Enabled=1, a position and the model, then `more`. The
-// place is 150 m east of where the simulated game puts the player: too far
-// for a spawn (140 m), not far enough to re-arm a waiting slot (160 m), so
-// the world leaves these slots alone while the scan is looked at.
-inline std::string Car(const std::string& model, const std::string& more = "") {
-  return "[SPAWN]\r\nEnabled=1\r\n\r\n[POSITION]\r\nX=2645\r\nY=-1665\r\nZ=13.3\r\nAngle=90\r\nInterior=0\r\n\r\n"
-         "[VEHICLE]\r\nModel=" +
-         model + "\r\n\r\n" + more;
-}
 
 // The lines of a log text (CR LF ends; the ends are not kept). A last line
 // without its end is kept with a marker so that a comparison shows it.

@@ -131,6 +131,43 @@ TEST(CarValues, IntegerToken) {
   EXPECT_STREQ(token, "");
 }
 
+// Numbers 2 and 4 name parts the model has registered; the count is 4.
+bool EvenRegistered(void*, int32_t number) { return number % 2 == 0; }
+
+TEST(CarValues, VariantValue) {
+  const struct {
+    const char* raw;
+    int32_t count;
+    bool withRegistry;
+    const char* reason;  // null: accepted
+    int32_t value;
+  } cases[] = {
+      {"0", 0, true, nullptr, 0},           // none is always fine, even with nothing offered
+      {"+0 ; none", 0, true, nullptr, 0},
+      {"2", 4, true, nullptr, 2},
+      {"4\t; last", 4, true, nullptr, 4},
+      {"3", 4, true, "variant_not_registered_for_model", -7},
+      {"3", 4, false, nullptr, 3},          // paintjobs: the count alone decides
+      {"5", 4, true, "value_outside_registered_range", -7},
+      {"1", 0, false, "value_outside_registered_range", -7},
+      {"-1", 4, true, "value_outside_registered_range", -7},
+      {"x", 4, true, "value_outside_registered_range", -7},
+      {"", 4, true, "value_outside_registered_range", -7},
+  };
+  for (const auto& c : cases) {
+    int32_t value = -7;
+    const char* reason = CheckVariantValue(c.raw, c.count, c.withRegistry ? EvenRegistered : nullptr, nullptr, &value);
+    EXPECT_STREQ(reason, c.reason) << c.raw;
+    EXPECT_EQ(value, c.value) << c.raw;
+  }
+}
+
+TEST(CarValues, UnusableClasses) {
+  EXPECT_STREQ(UnusableClassReason(0), "unsupported_model");
+  EXPECT_STREQ(UnusableClassReason(10), "train_not_supported");
+  for (int32_t placeable = 1; placeable <= 9; ++placeable) EXPECT_EQ(UnusableClassReason(placeable), nullptr);
+}
+
 TEST(CarValues, TrailerChainEnd) {
   const struct {
     const char* raw;

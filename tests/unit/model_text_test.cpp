@@ -83,6 +83,37 @@ std::string Convert(const std::string& utf8, const char* encoding) {
   return out;
 }
 
+// The one model name this lookup knows; -3 for "broken" (a negative id is
+// not found).
+bool LookUp(void*, const char* word, int32_t* id) {
+  if (std::string(word) == "infernus") *id = 411;
+  else if (std::string(word) == "broken") *id = -3;
+  else return false;
+  return true;
+}
+
+TEST(ModelText, ModelWordByIdOrName) {
+  const struct {
+    const char* raw;
+    bool ok;
+    int32_t id;
+    uint8_t byName;
+  } cases[] = {
+      {"411 ; Infernus", true, 411, 0}, {"  -5", true, -5, 0}, {"infernus\t; car", true, 411, 1},
+      {"Infernus", false, 99, 0},       {"broken", false, 99, 0}, {"", false, 99, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t id = 99;
+    uint8_t byName = 7;
+    EXPECT_EQ(ResolveModelWord(c.raw, LookUp, nullptr, &id, &byName), c.ok) << c.raw;
+    EXPECT_EQ(id, c.id) << c.raw;
+    EXPECT_EQ(byName, c.byName) << c.raw;
+  }
+  int32_t id = 99;
+  EXPECT_FALSE(ResolveModelWord("infernus", nullptr, nullptr, &id, nullptr));
+  EXPECT_EQ(id, 99);
+}
+
 TEST(ModelText, NotSupportedMessageInEveryLocalization) {
   const struct {
     int32_t localization;
