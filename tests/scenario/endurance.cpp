@@ -1,0 +1,214 @@
+// zeb_endurance.exe [seed] [rounds]: hostile input and game sessions through
+// the real zeb.asi in the simulated game. Each round writes generated and
+// mutated car files (some of them valid cars by the road the player walks
+// and drives on) and a mutated settings file, loads the module, and runs the
+// initial scan, rescans with files added, changed and deleted between them,
+// spawns, the player driving a parked car away, and game loads and new games;
+// then it unloads the module. Checked after every step: the simulated game
+// noticed no misuse (a reference registered on a dead vehicle, one left by
+// the unloaded module, a routine it does not implement), and after every
+// session change no parked car of an earlier session is held by the module.
+// At the end: nothing was written outside the module's folder, and a second
+// run of the same seed wrote the same log. The test suite runs it with a
+// small count; by hand: zeb_endurance.exe 7 500.
+//
+// The file tools are run by the hotkey hook below once they exist
+// (RunToolHotkeys): each round presses their keys between rescans.
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "ini_corpus.h"
+#include "scan_support.h"
+#include "sim/scene.h"
+#include "sim/sim.h"
+
+namespace {
+
+constexpr int kFilesPerRound = 20;
+constexpr float kX = 1200.5f, kY = -1500.5f, kZ = 13.3f;
+constexpr int kFramesPerSecond = 50;
+
+int gFailures = 0;
+
+void Fail(const std::string& what) {
+  ++gFailures;
+  printf("FAIL: %s\n", what.c_str());
+}
+
+void CheckAnomalies(const std::string& where) {
+  static size_t seen = 0;
+  const std::vector<std::string>& anomalies = sim::Anomalies();
+  for (; seen < anomalies.size(); ++seen) Fail(where + ": " + anomalies[seen]);
+}
+
+std::string Number(float value) {
+  char text[32];
+  snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+// A valid car by the road, near enough to the player to be spawned.
+std::string RoadCar(inicorpus::Corpus* corpus) {
+  static const char* const models[] = {"411", "560", "sultan", "525", "487", "infernus"};
+  std::string model = models[corpus->Pick(6)];
+  float x = kX + static_cast<float>(corpus->Pick(120));
+  float y = kY + static_cast<float>(corpus->Pick(40) - 20);
+  return "[SPAWN]\r\nEnabled=1\r\n[POSITION]\r\nX=" + Number(x) + "\r\nY=" + Number(y) + "\r\nZ=" + Number(kZ) +
+         "\r\nAngle=" + std::to_string(corpus->Pick(360)) + "\r\nInterior=0\r\n[VEHICLE]\r\nModel=" + model +
+         "\r\n";
+}
+
+std::string CarText(inicorpus::Corpus* corpus) {
+  switch (corpus->Pick(4)) {
+    case 0: return RoadCar(corpus);
+    case 1: return corpus->Mutated(RoadCar(corpus));
+    case 2: return corpus->Generated();
+    default: return corpus->Mutated(corpus->Generated());
+  }
+}
+
+std::string SettingsText(inicorpus::Corpus* corpus) {
+  std::string settings = scanfiles::Settings(true);
+  // Mostly intact (the module must run and log), now and then mutated.
+  return corpus->Pick(4) == 0 ? corpus->Mutated(settings) : settings;
+}
+
+// Hook for the file tools: presses their hotkeys once they exist. Today it
+// does nothing.
+void RunToolHotkeys(inicorpus::Corpus* /*corpus*/) {}
+
+sim::Entity* ParkedCar() {
+  for (sim::Entity* vehicle : sim::LiveVehicles()) {
+    if (sim::CreatedBy(vehicle) == sim::kCreatedParked) return vehicle;
+  }
+  return nullptr;
+}
+
+// After a session change the module holds nothing of the earlier session.
+void CheckNothingHeld(sim::ModuleHandle module, const std::vector<sim::Entity*>& before, const std::string& where) {
+  for (sim::Entity* vehicle : before) {
+    if (!sim::IsLive(vehicle)) continue;
+    for (uint32_t variable : sim::ReferencesOf(vehicle)) {
+      if (sim::InsideModule(module, variable)) Fail(where + ": a car of the earlier session is still held");
+    }
+  }
+}
+
+void Round(inicorpus::Corpus* corpus, const std::string& folder, int round) {
+  const std::string cars = folder + "\\parked_cars";
+  const std::string where = "round " + std::to_string(round);
+  CreateDirectoryA(cars.c_str(), nullptr);
+  scanfiles::WriteFile(folder + "\\zeb.ini", SettingsText(corpus));
+  for (int i = 0; i < kFilesPerRound; ++i) {
+    scanfiles::WriteFile(cars + "\\c" + std::to_string(i) + ".ini", CarText(corpus));
+  }
+  sim::MovePlayer(sim::Vec3{kX + 30.0f, kY, kZ});
+  sim::ModuleHandle module = sim::LoadModule(folder);
+  if (!module) {
+    Fail(where + ": the module did not load");
+    return;
+  }
+  for (int step = 0; step < 6; ++step) {
+    sim::RunFrames(kFramesPerSecond);
+    CheckAnomalies(where + " step " + std::to_string(step));
+    // Changes between rescans.
+    int name = corpus->Pick(kFilesPerRound + 5);
+    std::string path = cars + "\\c" + std::to_string(name) + ".ini";
+    switch (corpus->Pick(4)) {
+      case 0: DeleteFileA(path.c_str()); break;
+      case 1: scanfiles::WriteFile(path, CarText(corpus)); break;
+      case 2: MoveFileA(path.c_str(), (cars + "\\m" + std::to_string(corpus->Pick(1000)) + ".ini").c_str()); break;
+      default: break;
+    }
+    RunToolHotkeys(corpus);
+    // The player drives a parked car away, or walks elsewhere.
+    if (sim::Entity* car = ParkedCar(); car && corpus->Pick(2) == 0) {
+      sim::SetPlayerVehicle(car);
+      sim::MovePlayer(sim::Vec3{kX + 400.0f, kY, kZ});
+      sim::RunFrames(kFramesPerSecond / 2);
+      sim::SetPlayerVehicle(nullptr);
+    }
+    sim::MovePlayer(sim::Vec3{kX + static_cast<float>(corpus->Pick(200)), kY, kZ});
+    // A game load or a new game now and then.
+    if (corpus->Pick(3) == 0) {
+      std::vector<sim::Entity*> before = sim::LiveVehicles();
+      sim::SetPlayerPresent(false);
+      sim::RunFrames(3);
+      for (sim::Entity* vehicle : before) {
+        if (corpus->Pick(2) == 0 && sim::IsLive(vehicle)) sim::DeleteEntity(vehicle);  // the new world drops it
+      }
+      sim::SetPlayerPresent(true);
+      sim::MovePlayer(sim::Vec3{kX + 30.0f, kY, kZ});
+      sim::RunFrames(2);
+      CheckNothingHeld(module, before, where + " session change");
+      CheckAnomalies(where + " session change");
+    }
+  }
+  if (!sim::UnloadModule(module)) Fail(where + ": the module did not unload");
+  CheckAnomalies(where + " unload");
+  for (sim::Entity* vehicle : sim::LiveVehicles()) sim::DeleteEntity(vehicle);
+  sim::RemoveTree(cars);
+}
+
+// Every file under folder (relative names).
+void ListFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>* files) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      ListFiles(folder + "\\" + name, prefix + name + "\\", files);
+    } else {
+      files->push_back(prefix + name);
+    }
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+}
+
+// The log of one run, without the session time line (the clock's).
+std::string Run(uint32_t seed, int rounds) {
+  sim::Start();
+  LoadLibraryA("user32.dll");
+  const std::string folder = sim::PrepareModuleFolder("endurance\\game");
+  inicorpus::Corpus corpus(seed);
+  for (int round = 0; round < rounds; ++round) Round(&corpus, folder, round);
+  std::vector<std::string> files;
+  ListFiles(sim::WorkFolder() + "\\endurance", "", &files);
+  for (const std::string& file : files) {
+    if (file != "game\\zeb.asi" && file != "game\\zeb.ini" && file != "game\\zeb.log") {
+      Fail("written outside the module's own files: " + file);
+    }
+  }
+  std::string log;
+  scanfiles::ReadFile(folder + "\\zeb.log", &log);
+  std::string kept;
+  int spawns = 0, reloads = 0, added = 0;
+  for (const std::string& line : scanfiles::SplitLines(log)) {
+    spawns += line.rfind("[ZEB] SPAWN ", 0) == 0;
+    reloads += line.find("player returned after load") != std::string::npos;
+    added += line.rfind("[ZEB] CONFIG_ADDED ", 0) == 0;
+    if (line.rfind("[ZEB] SESSION", 0) == 0 || line.find("TIME") != std::string::npos) continue;
+    kept += line + "\n";
+  }
+  printf("  run of seed %u: %d cars added, %d spawns, %d game loads\n", seed, added, spawns, reloads);
+  return kept;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint32_t seed = argc > 1 ? static_cast<uint32_t>(strtoul(argv[1], nullptr, 10)) : 1;
+  int rounds = argc > 2 ? atoi(argv[2]) : 2;
+  std::string first = Run(seed, rounds);
+  std::string second = Run(seed, rounds);
+  if (first != second) Fail("the same seed gave another log");
+  if (first.empty()) Fail("no log was written");
+  printf("endurance seed %u, %d rounds: %d failures, %zu log bytes\n", seed, rounds, gFailures, first.size());
+  return gFailures == 0 ? 0 : 1;
+}
