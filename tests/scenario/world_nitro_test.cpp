@@ -162,7 +162,7 @@ TEST_F(NitroManual, EveryPatchedSiteReachesTheHandler) {
 
 TEST_F(NitroManual, NitroThreeAndCarsWithoutTheBottleKeepTheGamesNitro) {
   Put("a.ini", NitroCar(3));
-  Put("b.ini", CarFile(560, kX + 20.0f) + "\r\n[TUNING]\r\nNitro=4\r\n");  // no bottle fitted
+  Put("b.ini", CarFile(560, kX + 20.0f));  // no bottle fitted
   Load();
   RunSeconds(3.0f);
   ASSERT_EQ(CountOf(kInfernus), 1);
