@@ -13,6 +13,8 @@ trap stop_wineserver EXIT
 status=0
 (cd "$root/build/native" && ctest --output-on-failure) || status=1
 # Wine suites are few processes, each started once; two run at a time. A suite
-# that hangs fails after ten minutes instead of holding the run.
-(cd "$root/build/cross" && ctest -j2 --timeout 600 --output-on-failure) || status=1
+# that hangs fails after seven minutes instead of holding the run, and runs
+# once more: under qemu the 32-bit wineserver now and then crashes ("wineserver
+# crashed"), leaving every Wine process of that moment waiting for ever.
+(cd "$root/build/cross" && ctest -j2 --timeout 420 --repeat after-timeout:2 --output-on-failure) || status=1
 exit $status

@@ -80,28 +80,6 @@ Redirect gRedirects[] = {
     {"CloseHandle", reinterpret_cast<const void*>(&FaultCloseHandle), nullptr, 0},
 };
 
-DWORD* ExportEntryOf(HMODULE module, const char* name) {
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(module);
-  auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-  if (!directory.VirtualAddress) return nullptr;
-  auto exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
-  auto names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-  auto ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
-  auto functions = reinterpret_cast<DWORD*>(const_cast<uint8_t*>(base) + exports->AddressOfFunctions);
-  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-    if (strcmp(reinterpret_cast<const char*>(base + names[i]), name) == 0) return &functions[ordinals[i]];
-  }
-  return nullptr;
-}
-
-void WriteEntry(DWORD* entry, DWORD value) {
-  DWORD previous = 0;
-  if (!VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &previous)) return;
-  *entry = value;
-  VirtualProtect(entry, sizeof *entry, previous, &previous);
-}
 
 uint8_t* Bytes(Entity* entity) { return reinterpret_cast<uint8_t*>(entity); }
 
@@ -136,16 +114,16 @@ void ResetCaptureSupport() {
 
 void RedirectFileExports(HMODULE kernel32) {
   for (Redirect& redirect : gRedirects) {
-    redirect.entry = kernel32 ? ExportEntryOf(kernel32, redirect.name) : nullptr;
+    redirect.entry = kernel32 ? ExportEntry(kernel32, redirect.name) : nullptr;
     if (!redirect.entry) continue;
     redirect.original = *redirect.entry;
-    WriteEntry(redirect.entry, AddressOf(redirect.wrapper) - AddressOf(kernel32));
+    WriteExportEntry(redirect.entry, AddressOf(redirect.wrapper) - AddressOf(kernel32));
   }
 }
 
 void RestoreFileExports(HMODULE) {
   for (Redirect& redirect : gRedirects) {
-    if (redirect.entry) WriteEntry(redirect.entry, redirect.original);
+    if (redirect.entry) WriteExportEntry(redirect.entry, redirect.original);
     redirect.entry = nullptr;
   }
 }

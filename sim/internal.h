@@ -2,6 +2,7 @@
 // the demo use sim.h only.
 #pragma once
 
+#include <windows.h>
 #include <stdint.h>
 
 #include <string>
@@ -71,5 +72,11 @@ void InstallFaultReporter();
 // "automobile: nitrous control" style names of game addresses and the
 // simulated game's own marks; empty when unknown.
 std::string DescribeGameAddress(uint32_t address);
+
+// The export table entry of a loaded module's named function (null when it
+// has none), and a write to such an entry: tests point system functions at
+// stand-ins while the module binds them.
+DWORD* ExportEntry(HMODULE module, const char* name);
+void WriteExportEntry(DWORD* entry, DWORD value);
 
 }  // namespace sim

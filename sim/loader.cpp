@@ -75,6 +75,8 @@ BOOL WINAPI GuardedVirtualProtect(LPVOID address, SIZE_T size, DWORD protection,
   return VirtualProtect(address, size, protection, previous);
 }
 
+}  // namespace
+
 // Points the named export of a loaded module elsewhere; returns the entry so
 // the caller can put the old value back.
 DWORD* ExportEntry(HMODULE module, const char* name) {
@@ -98,7 +100,6 @@ void WriteExportEntry(DWORD* entry, DWORD value) {
   VirtualProtect(entry, sizeof *entry, previous, &previous);
 }
 
-}  // namespace
 
 namespace {
 // Wide names: a file whose name the ANSI code page cannot give (a test puts

@@ -21,44 +21,17 @@
 #include <vector>
 
 #include "scan_support.h"
+#include "bench_support.h"
 #include "sim/sim.h"
 
 namespace {
 
+using bench::Figures;
+using bench::Now;
+using bench::Print;
+using bench::TimedFrame;
+
 constexpr int kFiles = 1000;
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-double TimedFrame(uint32_t elapsedMs) {
-  double start = Now();
-  sim::RunFrame(elapsedMs);
-  return Now() - start;
-}
-
-struct Figures {
-  std::vector<double> samples;
-  void Add(double ms) { samples.push_back(ms); }
-  double Median() const {
-    std::vector<double> sorted = samples;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted.empty() ? 0 : sorted[sorted.size() / 2];
-  }
-  double Worst() const { return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()); }
-};
-
-void Print(const char* what, const Figures& figures) {
-  printf("  %-44s median %9.3f ms   worst %9.3f ms   (%zu runs)\n", what, figures.Median(), figures.Worst(),
-         figures.samples.size());
-}
 
 std::string Name(int i) {
   char name[32];

@@ -106,20 +106,6 @@ bool IsCreatorLine(const std::string& line) {
   return line.find("[ZEB] CREATOR_") == 0 || line.find("[ZEB] TRAILER_CAPTURE_") == 0 ||
          line.find("[ZEB] VEHICLE_POOL_GUARD") == 0;
 }
-// The lines whose code begins with one of the prefixes.
-Lines WithPrefixes(const Lines& lines, const std::vector<std::string>& prefixes) {
-  Lines kept;
-  for (const std::string& line : lines) {
-    for (const std::string& prefix : prefixes) {
-      if (line.find("[ZEB] " + prefix) == 0) {
-        kept.push_back(line);
-        break;
-      }
-    }
-  }
-  return kept;
-}
-
 Lines CreatorLines(const Lines& lines) {
   Lines kept;
   for (const std::string& line : lines) {

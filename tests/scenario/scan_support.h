@@ -107,6 +107,21 @@ inline std::vector<std::string> LinesWithCode(const std::vector<std::string>& li
   return matching;
 }
 
+// The lines whose code begins with one of the prefixes, in order.
+inline std::vector<std::string> WithPrefixes(const std::vector<std::string>& lines,
+                                             const std::vector<std::string>& prefixes) {
+  std::vector<std::string> matching;
+  for (const std::string& line : lines) {
+    for (const std::string& prefix : prefixes) {
+      if (line.compare(0, 6 + prefix.size(), "[ZEB] " + prefix) == 0) {
+        matching.push_back(line);
+        break;
+      }
+    }
+  }
+  return matching;
+}
+
 inline std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += "  " + line + "\n";

@@ -18,26 +18,13 @@
 
 #include "scan_support.h"
 #include "sim/keyboard.h"
+#include "bench_support.h"
 #include "sim/sim.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-double TimedFrame() {
-  double start = Now();
-  sim::RunFrame();
-  return Now() - start;
-}
+using bench::Now;
+using bench::TimedFrame;
 
 // The frame in which the tool's chord goes down.
 double TimedTool(int32_t key) {

@@ -22,6 +22,7 @@ namespace {
 using scanfiles::Joined;
 using scanfiles::LinesOfFile;
 using scanfiles::LinesWithCode;
+using scanfiles::WithPrefixes;
 using Lines = std::vector<std::string>;
 
 constexpr int kInfernus = 411;

@@ -19,20 +19,6 @@ std::string Marker() {
   return length ? std::string(value) : std::string("(unset)");
 }
 
-// The lines whose code starts with one of the prefixes.
-Lines Starting(const Lines& lines, const std::vector<std::string>& prefixes) {
-  Lines matching;
-  for (const std::string& line : lines) {
-    for (const std::string& prefix : prefixes) {
-      if (line.compare(0, 6 + prefix.size(), "[ZEB] " + prefix) == 0) {
-        matching.push_back(line);
-        break;
-      }
-    }
-  }
-  return matching;
-}
-
 std::vector<sim::PermanentShadow> OilSpots(float size) {
   std::vector<sim::PermanentShadow> spots;
   for (const sim::PermanentShadow& spot : sim::PermanentShadows()) {
@@ -93,7 +79,7 @@ TEST_F(Halloween, OnlyOnTheThirtyFirstOfOctoberOfAnyYear) {
 TEST_F(Halloween, ClassOneCarIsWreckedWithHealthAndStatusPutBack) {
   sim::Entity* car = SpawnWreck();
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(Starting(lines_, {"HALLOWEEN", "NATIVE_PARKED_ADDED"}),
+  EXPECT_EQ(WithPrefixes(lines_, {"HALLOWEEN", "NATIVE_PARKED_ADDED"}),
             (Lines{Event("HALLOWEEN_PARTS_DEFERRED", 15), Event("HALLOWEEN_EASTER_EGG_APPLIED", 1),
                    Event("NATIVE_PARKED_ADDED", 3)}));
   EXPECT_EQ(sim::WreckCount(car), 1);
@@ -123,7 +109,7 @@ TEST_P(HalloweenTrailers, EachTrailerIsWreckedOnce) {
   Load();
   ASSERT_NE(RunUntilParked(2.0f, kLinerunner), nullptr);
   lines_ = log_.NewLines();
-  EXPECT_EQ(Starting(lines_, {"HALLOWEEN_TRAILER"}),
+  EXPECT_EQ(WithPrefixes(lines_, {"HALLOWEEN_TRAILER"}),
             (Lines{Event("HALLOWEEN_TRAILER_WRECK_BEFORE", 1, "a.ini", kArtict1),
                    Event("HALLOWEEN_TRAILER_WRECK_APPLIED", 1, "a.ini", kArtict1)}))
       << Joined(lines_);
@@ -147,7 +133,7 @@ TEST_F(Halloween, OtherClassesAreLeftAlone) {
   sim::Entity* heli = SpawnWreck(kMaverick);
   ASSERT_NE(heli, nullptr);
   EXPECT_EQ(sim::CallCount(sim::addr::kBlowUpCarCutscene), 0u);
-  EXPECT_EQ(Starting(lines_, {"HALLOWEEN"}), Lines{});
+  EXPECT_EQ(WithPrefixes(lines_, {"HALLOWEEN"}), Lines{});
   EXPECT_EQ(Marker(), "(unset)");
 }
 
@@ -155,15 +141,15 @@ TEST_F(Halloween, PartsComeOffTheFirstTimeTheCarIsSeenWithinFiftyMetres) {
   sim::Entity* car = SpawnWreck(kSultan);
   ASSERT_NE(car, nullptr);
   EXPECT_EQ(LinesWithCode(lines_, "HALLOWEEN_PARTS_DEFERRED"), Lines{Event("HALLOWEEN_PARTS_DEFERRED", 63, "a.ini", kSultan)});
-  EXPECT_EQ(Starting(RunSeconds(0.5f), {"HALLOWEEN"}), Lines{}) << "80 m away";
+  EXPECT_EQ(WithPrefixes(RunSeconds(0.5f), {"HALLOWEEN"}), Lines{}) << "80 m away";
   sim::SetHidden(car, true);
   Walk(kX + 49.0f, kY);
-  EXPECT_EQ(Starting(RunSeconds(0.5f), {"HALLOWEEN"}), Lines{}) << "near but not seen";
+  EXPECT_EQ(WithPrefixes(RunSeconds(0.5f), {"HALLOWEEN"}), Lines{}) << "near but not seen";
   EXPECT_TRUE(sim::ThrownParts(car).empty());
   sim::SetHidden(car, false);
   // Component id in the model field, its bit in the interior field, the
   // flying part's collision type as the value.
-  EXPECT_EQ(Starting(Run(1), {"HALLOWEEN"}),
+  EXPECT_EQ(WithPrefixes(Run(1), {"HALLOWEEN"}),
             (Lines{Event("HALLOWEEN_PARTS_VISIBLE_TRIGGER", 63, "a.ini", kSultan),
                    "[ZEB] HALLOWEEN_PART_SPAWNED model=16 interior=0 value=3",
                    "[ZEB] HALLOWEEN_PART_SPAWNED model=17 interior=1 value=4",
@@ -173,7 +159,7 @@ TEST_F(Halloween, PartsComeOffTheFirstTimeTheCarIsSeenWithinFiftyMetres) {
                    "[ZEB] HALLOWEEN_PART_SPAWNED model=9 interior=5 value=2"}));
   EXPECT_EQ(sim::ThrownParts(car), (std::vector<int>{16, 17, 10, 8, 11, 9}));
   for (int part : {8, 9, 10, 11, 16, 17}) EXPECT_FALSE(sim::HasComponent(car, part)) << part;
-  EXPECT_EQ(Starting(RunSeconds(1.0f), {"HALLOWEEN_PART"}), Lines{}) << "once";
+  EXPECT_EQ(WithPrefixes(RunSeconds(1.0f), {"HALLOWEEN_PART"}), Lines{}) << "once";
 }
 
 TEST_F(Halloween, PartThatCannotFlyOffIsLoggedAndNotTriedAgain) {
@@ -183,7 +169,7 @@ TEST_F(Halloween, PartThatCannotFlyOffIsLoggedAndNotTriedAgain) {
   Walk(kX + 20.0f, kY);
   Lines lines = LinesWithCode(Run(1), "HALLOWEEN_PART_SPAWN_FAIL");
   EXPECT_EQ(lines, Lines{"[ZEB] HALLOWEEN_PART_SPAWN_FAIL model=17 interior=1 value=4"});
-  EXPECT_EQ(Starting(RunSeconds(0.5f), {"HALLOWEEN_PART"}), Lines{});
+  EXPECT_EQ(WithPrefixes(RunSeconds(0.5f), {"HALLOWEEN_PART"}), Lines{});
 }
 
 TEST_F(Halloween, AlarmSoundsTheFirstTimeThePlayerGetsIn) {
@@ -285,7 +271,7 @@ TEST_F(Halloween, OilTrailGoesOnAfterTheCarIsTaken) {
   Run(15);
   Walk(kX + 300.0f, kY);
   Lines lines = RunSeconds(0.4f);
-  EXPECT_EQ(Starting(lines, {"CAR_TAKEN", "HALLOWEEN_OIL_HANDOFF_TRACK"}),
+  EXPECT_EQ(WithPrefixes(lines, {"CAR_TAKEN", "HALLOWEEN_OIL_HANDOFF_TRACK"}),
             (Lines{Event("CAR_TAKEN"), Event("HALLOWEEN_OIL_HANDOFF_TRACK", 0)}));
   EXPECT_TRUE(ModuleHolds(car));
   for (int i = 0; i < 8; ++i) {
@@ -303,11 +289,11 @@ TEST_F(Halloween, SecondInstanceThatFindsTheMarkStaysOut) {
   SetEnvironmentVariableA(kMarker, "1");
   sim::Entity* car = SpawnWreck();
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(Starting(lines_, {"HALLOWEEN"}), Lines{"[ZEB] HALLOWEEN_EASTER_EGG_DISABLED_PROCESS_MARKER value=1"});
+  EXPECT_EQ(WithPrefixes(lines_, {"HALLOWEEN"}), Lines{"[ZEB] HALLOWEEN_EASTER_EGG_DISABLED_PROCESS_MARKER value=1"});
   EXPECT_EQ(sim::WreckCount(car), 0);
   Put("b.ini", CarFile(kInfernus, kX, kY + 20.0f));
   RunSeconds(2.0f);
-  EXPECT_EQ(Starting(log_.NewLines(), {"HALLOWEEN"}), Lines{}) << "logged once";
+  EXPECT_EQ(WithPrefixes(log_.NewLines(), {"HALLOWEEN"}), Lines{}) << "logged once";
   EXPECT_EQ(sim::CallCount(sim::addr::kBlowUpCarCutscene), 0u);
 }
 
@@ -316,14 +302,14 @@ TEST_F(Halloween, AfterAWorldReloadTheEffectIsOffForTheProcess) {
   ASSERT_NE(car, nullptr);
   sim::SetClock(sim::Clock() / 2);  // a new session: the game timer went back
   Lines lines = Run(1);
-  EXPECT_EQ(Starting(lines, {"HALLOWEEN", "game timer reset"}),
+  EXPECT_EQ(WithPrefixes(lines, {"HALLOWEEN", "game timer reset"}),
             (Lines{"[ZEB] HALLOWEEN_EASTER_EGG_DISABLED_RELOAD value=1", "[ZEB] game timer reset value=1"}));
   sim::DeleteEntity(car);
   Walk(kX + 30.0f, kY);
   sim::Entity* again = RunUntilParked(3.0f);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(sim::WreckCount(again), 0);
-  EXPECT_EQ(Starting(log_.NewLines(), {"HALLOWEEN"}), Lines{});
+  EXPECT_EQ(WithPrefixes(log_.NewLines(), {"HALLOWEEN"}), Lines{});
 }
 
 TEST_F(Halloween, WhileAGameLoadsThePlayerPositionIsNotAsked) {

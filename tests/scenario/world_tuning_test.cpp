@@ -13,20 +13,6 @@ constexpr int kBroadway = 575;   // two paint jobs
 constexpr int kNrg = 522;        // a bike: class 2
 constexpr int kSultanTxd2 = 20000 + 1000 + (kSultan - 400) * 4 + 1;  // paint job 2, as the simulated game numbers it
 
-// The lines whose code begins with one of the prefixes, in order.
-Lines WithPrefixes(const Lines& lines, const std::vector<std::string>& prefixes) {
-  Lines matching;
-  for (const std::string& line : lines) {
-    for (const std::string& prefix : prefixes) {
-      if (line.compare(0, 6 + prefix.size(), "[ZEB] " + prefix) == 0) {
-        matching.push_back(line);
-        break;
-      }
-    }
-  }
-  return matching;
-}
-
 std::string WithTuning(const std::string& car, const std::string& tuning) { return car + "\r\n[TUNING]\r\n" + tuning; }
 
 // Every kind the Sultan offers, the first variant of each, paint job 2.
