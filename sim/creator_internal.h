@@ -20,6 +20,8 @@ const char* GameTextFor(const char* key);
 void ResetGameTexts();
 // The entry/exit stack's four entries, empty; with the game's data at every Start.
 void WriteGameTextData();
+// The game's text and vehicle definition files beside the program, written when missing.
+void EnsureGameFiles();
 
 // capture_support.cpp
 // 0x431F80: a vehicle for a script at the position. The game does not check

@@ -1,5 +1,6 @@
 // The main loop of the simulated game: start, frames and the clock.
 #include "sim/addresses.h"
+#include "sim/creator_internal.h"
 #include "sim/effects_internal.h"
 #include "sim/internal.h"
 
@@ -10,6 +11,7 @@ void Start(const GameOptions& options) {
   UnloadLeftModules();
   ResetWorld(options);
   BuildGameMemory(options);
+  EnsureGameFiles();
   ResetEffects();
   ClearCallLog();
 }

@@ -190,6 +190,18 @@ void InstallGameFiles() {
   WriteGameFile(kVehicleFile, VehicleDefinitions());
 }
 
+// Every suite's game folder is the folder of its program, shared by all the
+// suites: the files are written when missing and otherwise left to the suite
+// that changes them (which puts them back as they were).
+void EnsureGameFiles() {
+  if (GetFileAttributesA(GameFilePath(kTextFile).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    WriteGameFile(kTextFile, BuildTextFile(EnglishTexts()).bytes);
+  }
+  if (GetFileAttributesA(GameFilePath(kVehicleFile).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    WriteGameFile(kVehicleFile, VehicleDefinitions());
+  }
+}
+
 // ---- Zones, the entry/exit stack, the game's texts ----------------------------------------------
 void AddZone(const char* key, float minX, float minY, float maxX, float maxY) {
   Zone zone{};
