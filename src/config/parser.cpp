@@ -201,6 +201,7 @@ void ReloadConfigSlot(ConfigSlot* slot, bool showMessages) {
   if (ProbeCarFilePath(path, &error) != 1) {
     slot->runtime.spawnEnabled = 0;
     slot->runtime.modelsRequested = 0;
+    NoteSlotFileInDoubt();
     if (error == slot->lastFileError) return;
     slot->lastFileError = error;
     LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(error));
@@ -213,6 +214,7 @@ void ReloadConfigSlot(ConfigSlot* slot, bool showMessages) {
     slot->runtime.spawnEnabled = 0;
     slot->runtime.modelsRequested = 0;
     slot->runtime.reloadArmed = 1;
+    NoteSlotFileInDoubt();
     if (slot->lastFileError == kReadErrorCannotOpen) return;
     slot->lastFileError = kReadErrorCannotOpen;
     LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(kReadErrorCannotOpen));

@@ -41,7 +41,7 @@ TEST(SystemBinding, KernelFunctionsBindToWhatTheLoaderResolves) {
   }
 }
 
-// The file tools' optional functions follow the keyboard function, bound the same way.
+// The optional functions (file tools, folder watch) follow the keyboard function, bound the same way.
 TEST(SystemBinding, ToolFunctionsBindToWhatTheLoaderResolves) {
   ASSERT_TRUE(zeb::BindSystemFunctions());
   const struct {
@@ -51,6 +51,11 @@ TEST(SystemBinding, ToolFunctionsBindToWhatTheLoaderResolves) {
       {"MoveFileExA", reinterpret_cast<void*>(zeb::gSystem.MoveFileExA)},
       {"FlushFileBuffers", reinterpret_cast<void*>(zeb::gSystem.FlushFileBuffers)},
       {"DeleteFileA", reinterpret_cast<void*>(zeb::gSystem.DeleteFileA)},
+      {"FindFirstChangeNotificationA", reinterpret_cast<void*>(zeb::gSystem.FindFirstChangeNotificationA)},
+      {"FindNextChangeNotification", reinterpret_cast<void*>(zeb::gSystem.FindNextChangeNotification)},
+      {"FindCloseChangeNotification", reinterpret_cast<void*>(zeb::gSystem.FindCloseChangeNotification)},
+      {"WaitForSingleObject", reinterpret_cast<void*>(zeb::gSystem.WaitForSingleObject)},
+      {"GetFileAttributesExA", reinterpret_cast<void*>(zeb::gSystem.GetFileAttributesExA)},
   };
   for (const auto& tool : tools) {
     void* expected = Expected("kernel32.dll", tool.name);

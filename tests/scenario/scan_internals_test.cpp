@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <random>
 #include <set>
 
+#include "config/folder_watch.h"
 #include "config/parser.h"
 #include "config/slots.h"
 #include "config/variants.h"
@@ -42,6 +44,7 @@ using Lines = std::vector<std::string>;
 struct SearchFault {
   std::vector<std::pair<std::string, uint32_t>> failures;
   bool listEverything = false;  // the listing matches every name, like "*"
+  int listings = 0;             // searches for "*.ini"
 };
 SearchFault gFault;
 zeb::SystemFunctions gRealSystem;
@@ -52,6 +55,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 zeb::SysHandle ZEB_WINAPI FaultyFindFirst(const char* pattern, zeb::FindData* data) {
   std::string path = pattern;
+  if (EndsWith(path, "\\*.ini")) ++gFault.listings;
   for (const auto& failure : gFault.failures) {
     if (EndsWith(path, failure.first)) {
       SetLastError(failure.second);
@@ -60,6 +64,15 @@ zeb::SysHandle ZEB_WINAPI FaultyFindFirst(const char* pattern, zeb::FindData* da
   }
   if (gFault.listEverything && EndsWith(path, "\\*.ini")) path = path.substr(0, path.size() - 5) + "*";
   return gRealSystem.FindFirstFileA(path.c_str(), data);
+}
+
+// A change notification the system sets up and never fires, and one it refuses.
+zeb::SysHandle ZEB_WINAPI SilentWatch(const char*, int32_t, uint32_t) {
+  return CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
+zeb::SysHandle ZEB_WINAPI RefusedWatch(const char*, int32_t, uint32_t) {
+  SetLastError(ERROR_INVALID_FUNCTION);
+  return INVALID_HANDLE_VALUE;
 }
 
 class SlotTableTest : public GameTest {
@@ -325,6 +338,9 @@ TEST_F(SlotTableTest, ClearingASlotGivesBackItsRegisteredReferences) {
 // ---- A probe that cannot tell ----------------------------------------------------------------------
 
 TEST_F(SlotTableTest, ProbeThatCannotTellKeepsTheSlotAndReportsEachErrorOnce) {
+  // The errors below are made up without any change in the folder, which a
+  // working change watch would rightly not look at again: without one.
+  zeb::gSystem.FindFirstChangeNotificationA = &RefusedWatch;
   Put("a.ini", Car("411"));
   InitialScan();
   // The folder cannot be listed and the file cannot be looked at.
@@ -473,6 +489,9 @@ TEST_F(SlotTableTest, ReloadFollowsTheFileThroughChangesAndAbsence) {
   gFault.failures = {{"\\a.ini", 21}};
   zeb::ReloadConfigSlot(slot, true);
   gFault.failures.clear();
+  // A watched folder goes only once the watch lets go of it (at the next
+  // rescan); no rescan comes here.
+  zeb::CloseFolderWatch();
   scanfiles::RemoveTree(cars_);
   zeb::ReloadConfigSlot(slot, true);
   EXPECT_EQ(log_.NewLines(), (Lines{"[ZEB] CONFIG_READ_FAILED file=a.ini reason=access_denied",
@@ -606,6 +625,8 @@ struct StepRecord {
 // in the world, each followed by a rescan.
 std::vector<StepRecord> RunSequence(SlotTableTest* test, const std::string& cars, bool listOnce, uint32_t seed,
                                     int steps) {
+  // The folder is made anew: the watch of the last run lets go of it first.
+  zeb::CloseFolderWatch();
   scanfiles::RemoveTree(cars);
   CreateDirectoryA(cars.c_str(), nullptr);
   zeb::DropAllSlotReferences();
@@ -833,6 +854,7 @@ TEST_F(SlotTableTest, ScanAndReloadAreTheSameWithTheFileImage) {
 
   ScanPicture pictures[2];
   for (int withImage = 0; withImage < 2; ++withImage) {
+    zeb::CloseFolderWatch();  // the folder is made anew
     scanfiles::RemoveTree(cars_);
     CreateDirectoryA(cars_.c_str(), nullptr);
     for (const auto& file : files) Put(file.first, file.second);
@@ -877,6 +899,155 @@ TEST_F(SlotTableTest, ScanAndReloadAreTheSameWithTheFileImage) {
                                                               << Joined(pictures[1].reloadLines) << "without:\n"
                                                               << Joined(pictures[0].reloadLines);
   EXPECT_TRUE(pictures[1].reloadTable == pictures[0].reloadTable) << "the slot tables differ after the reloads";
+}
+
+// ---- The folder's change watch ------------------------------------------------------------------
+
+void WriteOver(const std::string& path, const std::string& text) {
+  // Written over from the start: neither truncated nor made anew, so the
+  // folder itself does not change.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+TEST_F(SlotTableTest, UnchangedFolderIsNotListedAndAChangeIsListedOnce) {
+  Put("a.ini", Car("411"));
+  InitialScan();
+  gFault.listings = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), Lines{}) << "rescan " << i;
+  EXPECT_EQ(gFault.listings, 0);
+  Put("b.ini", Car("560"));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=2",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_EQ(gFault.listings, 1);
+}
+
+// A change of names made just before the rescan, with no time for the system
+// in between, is listed by that rescan: the folder's stamp changes with the
+// change itself. Many rounds, since a notification reported late would show
+// only now and then.
+TEST_F(SlotTableTest, ChangeOfNamesJustBeforeTheRescanIsListedByIt) {
+  Put("a.ini", Car("411"));
+  Put("bad.ini", "[SPAWN]\r\nEnabled=2\r\n");
+  InitialScan();
+  const std::string cars = cars_;
+  const struct {
+    const char* kind;
+    std::function<void(int)> change;
+  } kinds[] = {
+      {"added", [&](int round) { Put("n" + std::to_string(round) + ".ini", Car("411")); }},
+      {"deleted", [&](int round) { Remove("n" + std::to_string(round) + ".ini"); }},
+      {"renamed",
+       [&](int round) {
+         std::string other = cars + "\\bad" + std::to_string(round) + ".ini";
+         MoveFileA((cars + "\\bad.ini").c_str(), other.c_str());
+         MoveFileA(other.c_str(), (cars + "\\bad.ini").c_str());
+       }},
+      {"replaced",
+       [&](int) {
+         Put("bad.tmp", "[SPAWN]\r\nEnabled=3\r\n");
+         MoveFileExA((cars + "\\bad.tmp").c_str(), (cars + "\\bad.ini").c_str(), MOVEFILE_REPLACE_EXISTING);
+       }},
+  };
+  for (int round = 0; round < 20; ++round) {
+    for (const auto& kind : kinds) {
+      kind.change(round);
+      gFault.listings = 0;
+      zeb::RunRescan();
+      EXPECT_EQ(gFault.listings, 1) << kind.kind << ", round " << round;
+    }
+  }
+  log_.NewLines();
+}
+
+TEST_F(SlotTableTest, WatchTheSystemRefusesListsEveryRescan) {
+  zeb::gSystem.FindFirstChangeNotificationA = &RefusedWatch;
+  Put("a.ini", Car("411"));
+  InitialScan();
+  gFault.listings = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), Lines{}) << "rescan " << i;
+  EXPECT_EQ(gFault.listings, 3);
+  Remove("a.ini");
+  EXPECT_EQ(Rescan(), Lines{"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0"});
+}
+
+// A notification that never fires: changes of names are still seen by the
+// folder's stamp, a file written over in place is not. After the second
+// change of names it kept quiet about, the notification is given up and
+// every rescan lists the folder, which sees the next file written over.
+TEST_F(SlotTableTest, NotificationThatNeverFiresIsGivenUpAfterItMissedChanges) {
+  zeb::gSystem.FindFirstChangeNotificationA = &SilentWatch;
+  const std::string disabled = "[SPAWN]\r\nEnabled=0\r\n";
+  Put("a.ini", Car("411"));
+  Put("off1.ini", disabled);
+  Put("off2.ini", disabled);
+  InitialScan();
+  gFault.listings = 0;
+  WriteOver(cars_ + "\\off1.ini", Car("560"));
+  EXPECT_EQ(Rescan(), Lines{}) << "written over in place, the notification silent";
+  EXPECT_EQ(gFault.listings, 0);
+
+  Remove("a.ini");
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0",
+                            "[ZEB] CONFIG_ADDED file=off1.ini model=560 interior=0 value=1",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_FALSE(zeb::FolderWatchDistrusted()) << "one silent change can be a notification reported late";
+  Put("b.ini", Car("411"));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=b.ini model=411 interior=0 value=2",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_TRUE(zeb::FolderWatchDistrusted());
+  EXPECT_EQ(gFault.listings, 2);
+
+  WriteOver(cars_ + "\\off2.ini", Car("560"));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=off2.ini model=560 interior=0 value=3",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 4);
+}
+
+// A folder without car files is followed by its stamp alone and not held
+// open: it can be deleted and made again while the game runs, and a file put
+// into the new folder is seen by the next rescan.
+TEST_F(SlotTableTest, FolderWithoutCarFilesIsNotHeldOpen) {
+  InitialScan();
+  gFault.listings = 0;
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 0);
+  ASSERT_TRUE(RemoveDirectoryA(cars_.c_str()));
+  EXPECT_EQ(GetFileAttributesA(cars_.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder is gone at once";
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(Rescan(), Lines{});
+  ASSERT_TRUE(CreateDirectoryA(cars_.c_str(), nullptr));
+  Put("a.ini", Car("411"));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=a.ini model=411 interior=0 value=1",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 2);  // the folder gone, the folder back
+}
+
+// With the table full a listed file waits for a free slot; a slot freed when
+// a deleted file's car leaves the world changes nothing in the folder, and
+// the next rescan still takes the waiting file.
+TEST_F(SlotTableTest, FileWaitingForAFreeSlotIsTakenOnceOneIsFree) {
+  for (int i = 0; i < zeb::kSlotCapacity; ++i) Put("c" + std::to_string(1000 + i) + ".ini", Car("411"));
+  Put("z_late.ini", Car("560"));
+  InitialScan();
+  ASSERT_EQ(zeb::CountUsedSlots(), zeb::kSlotCapacity);
+  zeb::ConfigSlot* slot = Slot("c1000.ini");
+  ASSERT_NE(slot, nullptr);
+  sim::Entity* car = Park(slot, zeb::SlotState::Spawned);
+  Remove("c1000.ini");
+  EXPECT_EQ(Rescan(), Lines{"[ZEB] CONFIG_DELETE_DEFERRED file=c1000.ini model=411 interior=0"});
+  EXPECT_EQ(Rescan(), Lines{});
+  zeb::DropSlotReferences(slot);
+  sim::DeleteEntity(car);
+  EXPECT_EQ(zeb::FinalizePendingDelete(slot, "CONFIG_REMOVED"), 1);
+  log_.NewLines();
+  Lines lines = Rescan();
+  EXPECT_EQ(LinesWithCode(lines, "CONFIG_ADDED"), Lines{"[ZEB] CONFIG_ADDED file=z_late.ini model=560 interior=0 value=1000"})
+      << Joined(lines);
 }
 
 }  // namespace
