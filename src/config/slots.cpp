@@ -1,7 +1,7 @@
 #include "config/slots.h"
 
 #include "base/text.h"
-#include "config/folder_watch.h"
+#include "config/folder_stamp.h"
 #include "config/parser.h"
 #include "config/scan_memory.h"
 #include "core/log.h"
@@ -193,10 +193,7 @@ bool ListFolder() {
   if (!IsValidHandle(find)) {
     // No car file, or no folder: nothing remembered is there any more.
     uint32_t error = LastSystemError();
-    // An empty or missing folder is not held open by the watch: a folder
-    // being deleted goes only once no handle names it.
     bool nothing = gSystem.GetLastError && (error == 2 || error == 3);
-    if (nothing) NoteFolderMissing();
     gScan.listingIncomplete = gScan.listingIncomplete || !nothing;
     return nothing;
   }
@@ -223,6 +220,25 @@ void TakeUnlockedFiles() {
     CopyText(entry.name, sizeof entry.name, file.name);
     entry.stamp = file.stamp;
   }
+}
+
+// Files read and not taken are read again when their stamps change, which
+// leaves the folder's own stamp alone (written over in place): a rescan
+// without a listing looks at each of them, or lists when there are so many
+// that a listing costs less.
+constexpr int32_t kStampedFileLimit = 64;
+bool RememberedFileChanged() {
+  if (gScan.notTaken.count > kStampedFileLimit) return true;
+  for (int32_t i = 0; i < gScan.notTaken.count; ++i) {
+    const RememberedFile& file = gScan.notTaken.files[i];
+    if (file.name[0] == '\0' || NamesNoFile(file.name)) continue;
+    char path[kPathCapacity];
+    FileStamp stamp;
+    if (!MakeCarFilePath(path, file.name) || !ReadFileStamp(path, &stamp) || !SameStamp(stamp, file.stamp)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // A slot without a listing: only the doubtful ones are probed.
@@ -395,19 +411,15 @@ void RunInitialScan() {
 
   char pattern[kPathCapacity];
   if (!MakeCarFilePath(pattern, kPattern)) return;  // tried again next frame
-  // Watched from before the listing: a change during it is seen by the first rescan.
-  OpenFolderWatch();
+  // Stamped before the listing: a change during it shows at the first rescan.
+  RecordFolderStamp();
   gScan.listingIncomplete = false;
   gScan.filesWaitForSlot = false;
   FindData data;
   SysHandle find = gSystem.FindFirstFileA ? gSystem.FindFirstFileA(pattern, &data) : nullptr;
   if (!IsValidHandle(find)) {
     uint32_t error = LastSystemError();
-    if (gSystem.GetLastError && (error == 2 || error == 3)) {
-      NoteFolderMissing();
-    } else {
-      NoteListingIncomplete();
-    }
+    if (!gSystem.GetLastError || (error != 2 && error != 3)) NoteListingIncomplete();
     FinishInitialScan();
     return;
   }
@@ -443,12 +455,12 @@ void RunRescan() {
   // in index order, then the new files in listing order: the order of the
   // lines is that of a probe per slot followed by a listing.
   // Without a change in the folder since the last listing, nothing is listed.
-  // A file written over in place matters only to the files remembered by
-  // their stamps; for the others only names count.
-  bool list = FolderNeedsListing(gScan.notTaken.count > 0);
+  // Without a change in the folder since the last listing, nothing is listed.
+  bool list = FolderStampChanged() || RememberedFileChanged();
   bool wholeListing = false;
   gScan.listingIncomplete = false;
   if (list) {
+    RecordFolderStamp();
     gScan.filesWaitForSlot = false;  // this listing finds them again
     BuildSlotNameIndex();
     ClearSeenMarks(&gScan.notTaken);
@@ -473,7 +485,11 @@ void RunRescan() {
     gScan.slotsInDoubt = inDoubt;
   }
 
-  if (list || gScan.newFileCount > 0) AddNewFiles();
+  if (list || gScan.newFileCount > 0) {
+    AddNewFiles();
+  } else if (!gSlotTable.slotLimitLogged && TableFull()) {
+    ReportSlotLimit();  // as a listing would say once the table is full
+  }
   if (wholeListing) ForgetUnseenFiles(&gScan.notTaken);
   if (gScan.listingIncomplete) NoteListingIncomplete();
 }
@@ -553,8 +569,7 @@ void EmptySlotTable() {
   gSlotTable.initialScanDone = false;
   FillBytes(&gSlotTable.pendingLiveSlot, 0, sizeof gSlotTable.pendingLiveSlot);
   ForgetAllFiles(&gScan.notTaken);
-  // The next initial scan lists the folder and watches it afresh.
-  ResetFolderWatch();
+  ForgetFolderStamp();
   gScan.slotsInDoubt = false;
 }
 

@@ -82,20 +82,19 @@ constexpr uint32_t kKernelFunctionCount = sizeof(kKernelFunctionNames) / sizeof(
 static_assert(kKernelFunctionCount == 20, "twenty kernel functions");
 // The kernel functions occupy the first slots of SystemFunctions in the same
 // order; the keyboard function and the optional functions (the file tools',
-// the folder watch's) follow.
+// the folder stamp's) follow.
 const char* const kOptionalFunctionNames[] = {
-    "MoveFileExA",          "FlushFileBuffers",           "DeleteFileA",
-    "FindFirstChangeNotificationA", "FindNextChangeNotification", "FindCloseChangeNotification",
-    "WaitForSingleObject", "GetFileAttributesExA"};
+    "MoveFileExA",        "FlushFileBuffers",        "DeleteFileA",        "GetFileAttributesExA",
+    "GetSystemTimeAsFileTime", "GetVolumePathNameA", "GetVolumeInformationA"};
 constexpr uint32_t kOptionalFunctionCount = sizeof(kOptionalFunctionNames) / sizeof(kOptionalFunctionNames[0]);
 constexpr uint32_t kOptionalFunctionSlot = kKernelFunctionCount + 1;
 static_assert(sizeof(SystemFunctions) == (kOptionalFunctionSlot + kOptionalFunctionCount) * sizeof(void*),
               "one slot per function");
 static_assert(__builtin_offsetof(SystemFunctions, MoveFileExA) == kOptionalFunctionSlot * sizeof(void*),
               "optional functions after the keyboard function");
-static_assert(__builtin_offsetof(SystemFunctions, GetFileAttributesExA) ==
+static_assert(__builtin_offsetof(SystemFunctions, GetVolumeInformationA) ==
                   (kOptionalFunctionSlot + kOptionalFunctionCount - 1) * sizeof(void*),
-              "the folder watch's functions last");
+              "the folder stamp's functions last");
 
 }  // namespace
 

@@ -65,17 +65,6 @@ constexpr uint32_t kErrorNoMoreFiles = 18;
 // MoveFileExA: replace an existing target, and return only once the move is on the disk.
 constexpr uint32_t kMoveReplaceExisting = 0x1;
 constexpr uint32_t kMoveWriteThrough = 0x8;
-// The change notification on a folder: what counts as a change, and the
-// answers of a wait that does not wait.
-constexpr uint32_t kNotifyFileName = 0x001;
-constexpr uint32_t kNotifyDirName = 0x002;
-constexpr uint32_t kNotifyAttributes = 0x004;
-constexpr uint32_t kNotifySize = 0x008;
-constexpr uint32_t kNotifyLastWrite = 0x010;
-constexpr uint32_t kNotifyCreation = 0x040;
-constexpr uint32_t kNotifySecurity = 0x100;
-constexpr uint32_t kWaitObject0 = 0x000;  // the object is signalled
-constexpr uint32_t kWaitTimeout = 0x102;
 constexpr uint32_t kFileInfoStandard = 0;  // GetFileExInfoStandard
 inline SysHandle CurrentProcess() { return reinterpret_cast<SysHandle>(kInvalidHandle); }
 }  // namespace sys
@@ -111,13 +100,14 @@ struct SystemFunctions {
   int32_t(ZEB_WINAPI* MoveFileExA)(const char* from, const char* to, uint32_t flags);
   int32_t(ZEB_WINAPI* FlushFileBuffers)(SysHandle file);
   int32_t(ZEB_WINAPI* DeleteFileA)(const char* path);
-  // Optional: the change watch of the parked-cars folder. Without them the
-  // folder is listed at every rescan.
-  SysHandle(ZEB_WINAPI* FindFirstChangeNotificationA)(const char* path, int32_t subtree, uint32_t filter);
-  int32_t(ZEB_WINAPI* FindNextChangeNotification)(SysHandle notification);
-  int32_t(ZEB_WINAPI* FindCloseChangeNotification)(SysHandle notification);
-  uint32_t(ZEB_WINAPI* WaitForSingleObject)(SysHandle handle, uint32_t milliseconds);
+  // Optional: what the rescan knows of the parked-cars folder without
+  // listing it. Without them the folder is listed at every rescan.
   int32_t(ZEB_WINAPI* GetFileAttributesExA)(const char* path, uint32_t level, FileAttributeData* data);
+  void(ZEB_WINAPI* GetSystemTimeAsFileTime)(FileTime* time);
+  int32_t(ZEB_WINAPI* GetVolumePathNameA)(const char* path, char* volume, uint32_t size);
+  int32_t(ZEB_WINAPI* GetVolumeInformationA)(const char* root, char* name, uint32_t nameSize, uint32_t* serial,
+                                             uint32_t* componentLength, uint32_t* flags, char* fileSystem,
+                                             uint32_t fileSystemSize);
 };
 
 extern SystemFunctions gSystem;
@@ -136,7 +126,7 @@ void* BindKernelFunction(const char* name);
 // this name (how a second copy of the module recognises the first).
 bool IsInsideModuleNamed(uint32_t address, const char* exportName);
 // Binds the 20 kernel functions in their fixed order, when user32 is loaded
-// GetAsyncKeyState, and the optional tool and folder-watch functions. Returns whether every
+// GetAsyncKeyState, and the optional tool and folder-stamp functions. Returns whether every
 // required function was found.
 bool BindSystemFunctions();
 // Binds GetAsyncKeyState from an already loaded user32; returns whether bound.

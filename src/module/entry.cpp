@@ -1,6 +1,5 @@
 // The DLL entry: attach binds the system, recognises the game and hooks the
 // frame call; detach puts the game's code back.
-#include "config/folder_watch.h"
 #include "config/slots.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -39,9 +38,6 @@ void Detach(void* reserved) {
     // variables of an unloaded module later.
     ReleaseFeatureTables();
     DropAllSlotReferences();
-    // The folders stay open while watched; a folder deleted meanwhile goes
-    // only once they are let go.
-    CloseFolderWatch();
   }
   RemoveFrameHook(FrameFunctionAddress());
 }

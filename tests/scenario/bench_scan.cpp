@@ -56,6 +56,7 @@ void Measure(bool debugLog, int runs) {
                          scanfiles::Car(i % 2 ? "411" : "560",
                                         "[TUNING]\r\nColor=1,2,3,4\r\nNeon=-1,-1,-1\r\n[TRAILER_1]\r\nTrailer=\r\n"));
   }
+  scanfiles::SettleFolder(cars);
   sim::ModuleHandle module = sim::LoadModule(folder);
   if (!module) {
     printf("the module did not load (error %u)\n", static_cast<unsigned>(sim::LastLoadError()));
@@ -81,8 +82,16 @@ void Measure(bool debugLog, int runs) {
     // file is put in (read, not taken, remembered by its stamp); before
     // frame 300 it is deleted again.
     for (int frame = 1; frame <= 300; ++frame) {
-      if (frame == 150) scanfiles::WriteFile(rejected, "[SPAWN]\r\nEnabled=0\r\n");
-      if (frame == 300) DeleteFileA(rejected.c_str());
+      // Each change is dated back, as if made long before the rescan: the
+      // folder's stamp is trusted only once its last change has settled.
+      if (frame == 150) {
+        scanfiles::WriteFile(rejected, "[SPAWN]\r\nEnabled=0\r\n");
+        scanfiles::SettleFolder(cars);
+      }
+      if (frame == 300) {
+        DeleteFileA(rejected.c_str());
+        scanfiles::SettleFolder(cars);
+      }
       double t = TimedFrame(sim::kFrameMs);
       if (frame == 150 || frame == 300) {
         rescanChanged.Add(t);
@@ -137,26 +146,18 @@ void Measure(bool debugLog, int runs) {
   }
   Print("for comparison: one listing of the folder", listing);
 
-  // What the rescan of an unchanged folder asks the system, each once
-  // between 49 frames as the rescan meets them: the folder's stamp, and (with
-  // files remembered by their stamps) a wait that does not wait on the
-  // folder's change notification.
-  Figures stamps, waits;
-  HANDLE watched = FindFirstChangeNotificationA(cars.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
-  for (int run = 0; run < 20 && watched != INVALID_HANDLE_VALUE; ++run) {
+  // What the rescan of an unchanged folder asks the system, once between 49
+  // frames as the rescan meets it: the folder's stamp (and one more per file
+  // remembered by its stamp).
+  Figures stamps;
+  for (int run = 0; run < 20; ++run) {
     sim::RunFrames(49);
     WIN32_FILE_ATTRIBUTE_DATA data;
     double start = Now();
     GetFileAttributesExA(cars.c_str(), GetFileExInfoStandard, &data);
     stamps.Add(Now() - start);
-    sim::RunFrames(49);
-    start = Now();
-    WaitForSingleObject(watched, 0);
-    waits.Add(Now() - start);
   }
-  if (watched != INVALID_HANDLE_VALUE) FindCloseChangeNotification(watched);
   Print("for comparison: the folder's stamp", stamps);
-  Print("for comparison: a zero-time wait on its notification", waits);
   // The reads the initial scan cannot do without: 25 keys of every file
   // through the system's profile reader.
   Figures reads;

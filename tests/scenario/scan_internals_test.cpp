@@ -11,7 +11,6 @@
 #include <random>
 #include <set>
 
-#include "config/folder_watch.h"
 #include "config/parser.h"
 #include "config/slots.h"
 #include "config/variants.h"
@@ -66,13 +65,29 @@ zeb::SysHandle ZEB_WINAPI FaultyFindFirst(const char* pattern, zeb::FindData* da
   return gRealSystem.FindFirstFileA(path.c_str(), data);
 }
 
-// A change notification the system sets up and never fires, and one it refuses.
-zeb::SysHandle ZEB_WINAPI SilentWatch(const char*, int32_t, uint32_t) {
-  return CreateEventA(nullptr, TRUE, FALSE, nullptr);
+// A file the system denies is denied to an open as well as to a search.
+zeb::SysHandle ZEB_WINAPI FaultyCreateFile(const char* path, uint32_t access, uint32_t share, void* security,
+                                           uint32_t disposition, uint32_t attributes, zeb::SysHandle model) {
+  for (const auto& failure : gFault.failures) {
+    if (EndsWith(path, failure.first)) {
+      SetLastError(failure.second);
+      return reinterpret_cast<zeb::SysHandle>(zeb::kInvalidHandle);
+    }
+  }
+  return gRealSystem.CreateFileA(path, access, share, security, disposition, attributes, model);
 }
-zeb::SysHandle ZEB_WINAPI RefusedWatch(const char*, int32_t, uint32_t) {
-  SetLastError(ERROR_INVALID_FUNCTION);
-  return INVALID_HANDLE_VALUE;
+
+// A volume whose file system keeps no folder times, and a clock that lags
+// behind the folder's times (a share whose server runs ahead).
+int32_t ZEB_WINAPI FatVolume(const char*, char*, uint32_t, uint32_t*, uint32_t*, uint32_t*, char* fileSystem,
+                             uint32_t size) {
+  lstrcpynA(fileSystem, "FAT32", static_cast<int>(size));
+  return 1;
+}
+void ZEB_WINAPI LaggingClock(zeb::FileTime* time) {
+  // 1 January 2001
+  time->low = 0xD53E8000u;
+  time->high = 0x01C0730Au;
 }
 
 class SlotTableTest : public GameTest {
@@ -84,6 +99,7 @@ class SlotTableTest : public GameTest {
     gRealSystem = zeb::gSystem;
     gFault = SearchFault();
     zeb::gSystem.FindFirstFileA = &FaultyFindFirst;
+    zeb::gSystem.CreateFileA = &FaultyCreateFile;
     folder_ = sim::PrepareModuleFolder(TestFolder());
     cars_ = folder_ + "\\parked_cars";
     CreateDirectoryA(cars_.c_str(), nullptr);
@@ -339,8 +355,8 @@ TEST_F(SlotTableTest, ClearingASlotGivesBackItsRegisteredReferences) {
 
 TEST_F(SlotTableTest, ProbeThatCannotTellKeepsTheSlotAndReportsEachErrorOnce) {
   // The errors below are made up without any change in the folder, which a
-  // working change watch would rightly not look at again: without one.
-  zeb::gSystem.FindFirstChangeNotificationA = &RefusedWatch;
+  // trusted folder stamp would rightly not look at again: without one.
+  zeb::gSystem.GetFileAttributesExA = nullptr;
   Put("a.ini", Car("411"));
   InitialScan();
   // The folder cannot be listed and the file cannot be looked at.
@@ -489,9 +505,6 @@ TEST_F(SlotTableTest, ReloadFollowsTheFileThroughChangesAndAbsence) {
   gFault.failures = {{"\\a.ini", 21}};
   zeb::ReloadConfigSlot(slot, true);
   gFault.failures.clear();
-  // A watched folder goes only once the watch lets go of it (at the next
-  // rescan); no rescan comes here.
-  zeb::CloseFolderWatch();
   scanfiles::RemoveTree(cars_);
   zeb::ReloadConfigSlot(slot, true);
   EXPECT_EQ(log_.NewLines(), (Lines{"[ZEB] CONFIG_READ_FAILED file=a.ini reason=access_denied",
@@ -625,8 +638,6 @@ struct StepRecord {
 // in the world, each followed by a rescan.
 std::vector<StepRecord> RunSequence(SlotTableTest* test, const std::string& cars, bool listOnce, uint32_t seed,
                                     int steps) {
-  // The folder is made anew: the watch of the last run lets go of it first.
-  zeb::CloseFolderWatch();
   scanfiles::RemoveTree(cars);
   CreateDirectoryA(cars.c_str(), nullptr);
   zeb::DropAllSlotReferences();
@@ -854,7 +865,6 @@ TEST_F(SlotTableTest, ScanAndReloadAreTheSameWithTheFileImage) {
 
   ScanPicture pictures[2];
   for (int withImage = 0; withImage < 2; ++withImage) {
-    zeb::CloseFolderWatch();  // the folder is made anew
     scanfiles::RemoveTree(cars_);
     CreateDirectoryA(cars_.c_str(), nullptr);
     for (const auto& file : files) Put(file.first, file.second);
@@ -901,7 +911,7 @@ TEST_F(SlotTableTest, ScanAndReloadAreTheSameWithTheFileImage) {
   EXPECT_TRUE(pictures[1].reloadTable == pictures[0].reloadTable) << "the slot tables differ after the reloads";
 }
 
-// ---- The folder's change watch ------------------------------------------------------------------
+// ---- The folder's stamp -----------------------------------------------------------------------
 
 void WriteOver(const std::string& path, const std::string& text) {
   // Written over from the start: neither truncated nor made anew, so the
@@ -912,8 +922,9 @@ void WriteOver(const std::string& path, const std::string& text) {
   CloseHandle(file);
 }
 
-TEST_F(SlotTableTest, UnchangedFolderIsNotListedAndAChangeIsListedOnce) {
+TEST_F(SlotTableTest, SettledFolderIsListedOnlyAfterAChange) {
   Put("a.ini", Car("411"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
   InitialScan();
   gFault.listings = 0;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), Lines{}) << "rescan " << i;
@@ -922,12 +933,17 @@ TEST_F(SlotTableTest, UnchangedFolderIsNotListedAndAChangeIsListedOnce) {
   EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=2",
                             "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
   EXPECT_EQ(gFault.listings, 1);
+  // Changed moments ago: listed until the change has settled.
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 2);
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 3);
 }
 
-// A change of names made just before the rescan, with no time for the system
-// in between, is listed by that rescan: the folder's stamp changes with the
-// change itself. Many rounds, since a notification reported late would show
-// only now and then.
+// A change of names made just before the rescan, with nothing in between, is
+// listed by that rescan: the folder's stamp changes in the same call.
 TEST_F(SlotTableTest, ChangeOfNamesJustBeforeTheRescanIsListedByIt) {
   Put("a.ini", Car("411"));
   Put("bad.ini", "[SPAWN]\r\nEnabled=2\r\n");
@@ -947,14 +963,18 @@ TEST_F(SlotTableTest, ChangeOfNamesJustBeforeTheRescanIsListedByIt) {
        }},
       {"replaced",
        [&](int) {
-         Put("bad.tmp", "[SPAWN]\r\nEnabled=3\r\n");
+         Put("bad.tmp", "[SPAWN]\r\nEnabled=2\r\n");
          MoveFileExA((cars + "\\bad.tmp").c_str(), (cars + "\\bad.ini").c_str(), MOVEFILE_REPLACE_EXISTING);
        }},
   };
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 5; ++round) {
     for (const auto& kind : kinds) {
-      kind.change(round);
+      ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+      zeb::RunRescan();  // lists the folder changed by the last round and trusts its stamp
       gFault.listings = 0;
+      zeb::RunRescan();
+      EXPECT_EQ(gFault.listings, 0) << kind.kind << ", round " << round << ": settled";
+      kind.change(round);
       zeb::RunRescan();
       EXPECT_EQ(gFault.listings, 1) << kind.kind << ", round " << round;
     }
@@ -962,69 +982,74 @@ TEST_F(SlotTableTest, ChangeOfNamesJustBeforeTheRescanIsListedByIt) {
   log_.NewLines();
 }
 
-TEST_F(SlotTableTest, WatchTheSystemRefusesListsEveryRescan) {
-  zeb::gSystem.FindFirstChangeNotificationA = &RefusedWatch;
+// A file read and not taken, written over in place, leaves the folder's stamp
+// alone: its own stamp has the next rescan list the folder.
+TEST_F(SlotTableTest, RememberedFileWrittenOverInPlaceIsReadAgain) {
   Put("a.ini", Car("411"));
+  Put("off.ini", "[SPAWN]\r\nEnabled=0\r\n");
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
   InitialScan();
   gFault.listings = 0;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), Lines{}) << "rescan " << i;
-  EXPECT_EQ(gFault.listings, 3);
-  Remove("a.ini");
-  EXPECT_EQ(Rescan(), Lines{"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0"});
+  EXPECT_EQ(Rescan(), Lines{});
+  WriteOver(cars_ + "\\a.ini", Car("560"));
+  EXPECT_EQ(Rescan(), Lines{}) << "a car's own file is read again when its car is placed";
+  EXPECT_EQ(gFault.listings, 0);
+  WriteOver(cars_ + "\\off.ini", Car("560"));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=off.ini model=560 interior=0 value=2",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_EQ(gFault.listings, 1);
 }
 
-// A notification that never fires: changes of names are still seen by the
-// folder's stamp, a file written over in place is not. After the second
-// change of names it kept quiet about, the notification is given up and
-// every rescan lists the folder, which sees the next file written over.
-TEST_F(SlotTableTest, NotificationThatNeverFiresIsGivenUpAfterItMissedChanges) {
-  zeb::gSystem.FindFirstChangeNotificationA = &SilentWatch;
-  const std::string disabled = "[SPAWN]\r\nEnabled=0\r\n";
-  Put("a.ini", Car("411"));
-  Put("off1.ini", disabled);
-  Put("off2.ini", disabled);
-  InitialScan();
-  gFault.listings = 0;
-  WriteOver(cars_ + "\\off1.ini", Car("560"));
-  EXPECT_EQ(Rescan(), Lines{}) << "written over in place, the notification silent";
-  EXPECT_EQ(gFault.listings, 0);
-
-  Remove("a.ini");
-  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0",
-                            "[ZEB] CONFIG_ADDED file=off1.ini model=560 interior=0 value=1",
-                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
-  EXPECT_FALSE(zeb::FolderWatchDistrusted()) << "one silent change can be a notification reported late";
-  Put("b.ini", Car("411"));
-  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=b.ini model=411 interior=0 value=2",
-                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
-  EXPECT_TRUE(zeb::FolderWatchDistrusted());
-  EXPECT_EQ(gFault.listings, 2);
-
-  WriteOver(cars_ + "\\off2.ini", Car("560"));
-  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=off2.ini model=560 interior=0 value=3",
-                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
-  EXPECT_EQ(Rescan(), Lines{});
-  EXPECT_EQ(gFault.listings, 4);
+// Where the stamp cannot be trusted the folder is listed at every rescan, as
+// it always was: more files read and not taken than looking at each costs
+// less than a listing, a volume without folder times, a clock behind the
+// folder's times, the system functions missing.
+TEST_F(SlotTableTest, FolderIsListedAtEveryRescanWhereItsStampCannotBeTrusted) {
+  const struct {
+    const char* what;
+    std::function<void(SlotTableTest*)> arrange;
+  } cases[] = {
+      {"65 files not taken",
+       [](SlotTableTest* test) {
+         for (int i = 0; i < 65; ++i) test->Put("off" + std::to_string(i) + ".ini", "[SPAWN]\r\nEnabled=0\r\n");
+       }},
+      {"FAT volume", [](SlotTableTest*) { zeb::gSystem.GetVolumeInformationA = &FatVolume; }},
+      {"clock behind", [](SlotTableTest*) { zeb::gSystem.GetSystemTimeAsFileTime = &LaggingClock; }},
+      {"no volume functions", [](SlotTableTest*) { zeb::gSystem.GetVolumePathNameA = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Put("a.ini", Car("411"));
+    c.arrange(this);
+    ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+    InitialScan();
+    gFault.listings = 0;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), Lines{});
+    EXPECT_EQ(gFault.listings, 3);
+    Put("b.ini", Car("560"));
+    Lines lines = Rescan();
+    EXPECT_EQ(LinesWithCode(lines, "RESCAN_NEW_CONFIGS"), Lines{"[ZEB] RESCAN_NEW_CONFIGS value=1"}) << Joined(lines);
+  }
 }
 
-// A folder without car files is followed by its stamp alone and not held
-// open: it can be deleted and made again while the game runs, and a file put
-// into the new folder is seen by the next rescan.
-TEST_F(SlotTableTest, FolderWithoutCarFilesIsNotHeldOpen) {
+// A folder deleted and made again between two rescans, within one clock step:
+// the new folder's creation time differs.
+TEST_F(SlotTableTest, FolderDeletedAndMadeAgainIsListed) {
+  Put("a.ini", Car("411"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
   InitialScan();
   gFault.listings = 0;
   EXPECT_EQ(Rescan(), Lines{});
-  EXPECT_EQ(gFault.listings, 0);
-  ASSERT_TRUE(RemoveDirectoryA(cars_.c_str()));
-  EXPECT_EQ(GetFileAttributesA(cars_.c_str()), INVALID_FILE_ATTRIBUTES) << "the folder is gone at once";
-  EXPECT_EQ(Rescan(), Lines{});
-  EXPECT_EQ(Rescan(), Lines{});
+  scanfiles::RemoveTree(cars_);
   ASSERT_TRUE(CreateDirectoryA(cars_.c_str(), nullptr));
-  Put("a.ini", Car("411"));
-  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=a.ini model=411 interior=0 value=1",
+  Put("b.ini", Car("560"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0",
+                            "[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=1",
                             "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
-  EXPECT_EQ(Rescan(), Lines{});
-  EXPECT_EQ(gFault.listings, 2);  // the folder gone, the folder back
+  EXPECT_EQ(gFault.listings, 1);
 }
 
 // With the table full a listed file waits for a free slot; a slot freed when
@@ -1033,6 +1058,7 @@ TEST_F(SlotTableTest, FolderWithoutCarFilesIsNotHeldOpen) {
 TEST_F(SlotTableTest, FileWaitingForAFreeSlotIsTakenOnceOneIsFree) {
   for (int i = 0; i < zeb::kSlotCapacity; ++i) Put("c" + std::to_string(1000 + i) + ".ini", Car("411"));
   Put("z_late.ini", Car("560"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
   InitialScan();
   ASSERT_EQ(zeb::CountUsedSlots(), zeb::kSlotCapacity);
   zeb::ConfigSlot* slot = Slot("c1000.ini");
@@ -1040,13 +1066,18 @@ TEST_F(SlotTableTest, FileWaitingForAFreeSlotIsTakenOnceOneIsFree) {
   sim::Entity* car = Park(slot, zeb::SlotState::Spawned);
   Remove("c1000.ini");
   EXPECT_EQ(Rescan(), Lines{"[ZEB] CONFIG_DELETE_DEFERRED file=c1000.ini model=411 interior=0"});
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
   EXPECT_EQ(Rescan(), Lines{});
+  gFault.listings = 0;
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 0) << "the waiting file alone does not make every rescan list";
   zeb::DropSlotReferences(slot);
   sim::DeleteEntity(car);
   EXPECT_EQ(zeb::FinalizePendingDelete(slot, "CONFIG_REMOVED"), 1);
   log_.NewLines();
   Lines lines = Rescan();
-  EXPECT_EQ(LinesWithCode(lines, "CONFIG_ADDED"), Lines{"[ZEB] CONFIG_ADDED file=z_late.ini model=560 interior=0 value=1000"})
+  EXPECT_EQ(LinesWithCode(lines, "CONFIG_ADDED"),
+            Lines{"[ZEB] CONFIG_ADDED file=z_late.ini model=560 interior=0 value=1000"})
       << Joined(lines);
 }
 

@@ -413,10 +413,8 @@ TEST_F(ScanTest, FolderDeletedWhileTheGameRuns) {
   Put("b.ini", "[SPAWN]\r\nEnabled=0\r\n");
   LoadAndScan();
   scanfiles::RemoveTree(cars_);
+  ASSERT_FALSE(scanfiles::Exists(cars_));
   EXPECT_EQ(Rescan(), std::vector<std::string>{"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0"});
-  // The folder was watched: like any folder a program watches, it goes once
-  // the watch lets go of it, which the rescan that found it empty did.
-  EXPECT_FALSE(scanfiles::Exists(cars_));
   EXPECT_EQ(Rescan(), std::vector<std::string>{});
 
   CreateDirectoryA(cars_.c_str(), nullptr);
@@ -427,9 +425,10 @@ TEST_F(ScanTest, FolderDeletedWhileTheGameRuns) {
 }
 
 // ---- Every kind of change is seen by the next rescan ------------------------------------------
-// The rescan lists the folder only after the system reported a change in it;
-// each kind of change must still show at the first rescan after it, and the
-// rescan after that must find nothing more.
+// The rescan lists the folder only when its stamp changed (or a file read and
+// not taken changed); each kind of change must still show at the first
+// rescan after it, and the rescan after that must find nothing more. The
+// folder is settled before the scan, so that its stamp is trusted.
 
 struct FolderChange {
   const char* name;
@@ -477,6 +476,14 @@ const FolderChange kFolderChanges[] = {
        CloseHandle(file);
      },
      {"[ZEB] CONFIG_ADDED file=bad.ini model=560 interior=0 value=2", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
+    {"FolderDeletedAndMadeAgain", {{"a.ini", Car("411")}},
+     [](const std::string& cars) {
+       scanfiles::RemoveTree(cars);
+       CreateDirectoryA(cars.c_str(), nullptr);
+       PutIn(cars, "c.ini", Car("560"));
+     },
+     {"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0",
+      "[ZEB] CONFIG_ADDED file=c.ini model=560 interior=0 value=1", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
     {"FolderRenamedAwayAndAnotherRenamedIn", {{"a.ini", Car("411")}},
      [](const std::string& cars) {
        CreateDirectoryA((cars + "_new").c_str(), nullptr);
@@ -493,6 +500,7 @@ class FolderChanges : public ScanTest, public ::testing::WithParamInterface<Fold
 TEST_P(FolderChanges, SeenByTheNextRescanAndOnlyThere) {
   const FolderChange& change = GetParam();
   for (const auto& file : change.before) Put(file.first, file.second);
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
   LoadAndScan();
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "unchanged, rescan " << i;
   change.change(cars_);
@@ -509,15 +517,18 @@ TEST_P(FolderChanges, SeenByTheNextRescanAndOnlyThere) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FolderChanges, ::testing::ValuesIn(kFolderChanges),
                          [](const ::testing::TestParamInfo<FolderChange>& info) { return info.param.name; });
 
+// The folder settled, then files put in by the hundred: the table is one
+// short of full afterwards, so that no limit line comes later.
 TEST_F(ScanTest, BurstOfAThousandNewFilesIsTakenByOneRescan) {
   Put("a.ini", Car("411"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
   LoadAndScan();
   EXPECT_EQ(Rescan(), std::vector<std::string>{});
-  for (int i = 0; i < 999; ++i) Put("burst_" + std::to_string(i) + ".ini", Car("560"));
+  for (int i = 0; i < 998; ++i) Put("burst_" + std::to_string(i) + ".ini", Car("560"));
   std::vector<std::string> lines = Rescan();
-  EXPECT_EQ(LinesWithCode(lines, "CONFIG_ADDED").size(), 999u);
+  EXPECT_EQ(LinesWithCode(lines, "CONFIG_ADDED").size(), 998u);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "[ZEB] RESCAN_NEW_CONFIGS value=999");
+  EXPECT_EQ(lines.back(), "[ZEB] RESCAN_NEW_CONFIGS value=998");
   EXPECT_EQ(Rescan(), std::vector<std::string>{});
 }
 
