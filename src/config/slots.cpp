@@ -455,7 +455,6 @@ void RunRescan() {
   // in index order, then the new files in listing order: the order of the
   // lines is that of a probe per slot followed by a listing.
   // Without a change in the folder since the last listing, nothing is listed.
-  // Without a change in the folder since the last listing, nothing is listed.
   bool list = FolderStampChanged() || RememberedFileChanged();
   bool wholeListing = false;
   gScan.listingIncomplete = false;
