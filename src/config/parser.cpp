@@ -197,33 +197,40 @@ void ReloadConfigSlot(ConfigSlot* slot, bool showMessages) {
   char path[kPathCapacity];
   if (!MakeCarFilePath(path, file)) return;
 
-  int32_t error = 0;
-  if (ProbeCarFilePath(path, &error) != 1) {
-    slot->runtime.spawnEnabled = 0;
-    slot->runtime.modelsRequested = 0;
-    if (error == slot->lastFileError) return;
-    slot->lastFileError = error;
-    LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(error));
-    return;
-  }
-  // Held open by another program without read sharing, the file would read
-  // as every key missing and the car would be given up for the whole visit:
-  // nothing is read now, and the slot asks to be read again.
-  if (!CanOpenForReading(path)) {
-    slot->runtime.spawnEnabled = 0;
-    slot->runtime.modelsRequested = 0;
-    slot->runtime.reloadArmed = 1;
-    if (slot->lastFileError == kReadErrorCannotOpen) return;
-    slot->lastFileError = kReadErrorCannotOpen;
-    LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(kReadErrorCannotOpen));
-    return;
+  // The file read once, first: a file that opened and read exists, and
+  // needs no other look. Only a file that did not is searched for, so that
+  // the reason it cannot be read is known.
+  IniFileImageScope image(path);
+  if (!HasIniFileImage(path)) {
+    int32_t error = 0;
+    if (ProbeCarFilePath(path, &error) != 1) {
+      slot->runtime.spawnEnabled = 0;
+      slot->runtime.modelsRequested = 0;
+      NoteSlotFileInDoubt();
+      if (error == slot->lastFileError) return;
+      slot->lastFileError = error;
+      LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(error));
+      return;
+    }
+    // Held open by another program without read sharing, the file would read
+    // as every key missing and the car would be given up for the whole
+    // visit: nothing is read now, and the slot asks to be read again.
+    if (!CanOpenForReading(path)) {
+      slot->runtime.spawnEnabled = 0;
+      slot->runtime.modelsRequested = 0;
+      slot->runtime.reloadArmed = 1;
+      NoteSlotFileInDoubt();
+      if (slot->lastFileError == kReadErrorCannotOpen) return;
+      slot->lastFileError = kReadErrorCannotOpen;
+      LogFileError("CONFIG_READ_FAILED", file, ReadFailureReason(kReadErrorCannotOpen));
+      return;
+    }
   }
   if (slot->lastFileError != 0) {
     slot->lastFileError = 0;
     LogEvent("CONFIG_RECOVERED", file, kAbsent, kAbsent, kAbsent);
   }
 
-  IniFileImageScope image(path);
   int32_t enabled = 0;
   ReadIniInt(path, file, kSpawnSection, "Enabled", 1, &enabled);
   char raw[kIniReadCapacity];

@@ -1,6 +1,7 @@
 #include "config/slots.h"
 
 #include "base/text.h"
+#include "config/folder_stamp.h"
 #include "config/parser.h"
 #include "config/scan_memory.h"
 #include "core/log.h"
@@ -35,6 +36,14 @@ struct ScanWork {
   uint8_t listed[kSlotCapacity];   // the slot's file was in this rescan's listing
   ListedFile newFiles[kSlotCapacity];
   int32_t newFileCount;
+  // Some slot's file may be in doubt (a deletion pending, a probe or read
+  // error): a rescan without a listing looks at the slots only then.
+  bool slotsInDoubt;
+  // This scan's listing was cut short: the next rescan lists again.
+  bool listingIncomplete;
+  // Listed files wait for a free slot (the table was full): the rescan after
+  // a slot is freed lists the folder again, even when nothing changed in it.
+  bool filesWaitForSlot;
 };
 ScanWork gScan;
 
@@ -74,6 +83,7 @@ void NoteOutcome(const char* name, const FileStamp& stamp, AddOutcome outcome) {
       RememberFile(&gScan.notTaken, name, stamp, true);
       break;
     case AddOutcome::NotTaken:
+      gScan.filesWaitForSlot = true;
       break;
   }
 }
@@ -163,7 +173,10 @@ void TakeListedEntry(const FindData& data) {
   }
   // More new files than the table can hold in one second: the rest are
   // taken up by the next rescan.
-  if (gScan.newFileCount >= kSlotCapacity) return;
+  if (gScan.newFileCount >= kSlotCapacity) {
+    gScan.listingIncomplete = true;
+    return;
+  }
   ListedFile& entry = gScan.newFiles[gScan.newFileCount++];
   CopyText(entry.name, sizeof entry.name, name);
   entry.stamp = stamp;
@@ -180,7 +193,9 @@ bool ListFolder() {
   if (!IsValidHandle(find)) {
     // No car file, or no folder: nothing remembered is there any more.
     uint32_t error = LastSystemError();
-    return gSystem.GetLastError && (error == 2 || error == 3);
+    bool nothing = gSystem.GetLastError && (error == 2 || error == 3);
+    gScan.listingIncomplete = gScan.listingIncomplete || !nothing;
+    return nothing;
   }
   bool more = true;
   while (more) {
@@ -190,8 +205,44 @@ bool ListFolder() {
   }
   bool whole = gSystem.FindNextFileA && gSystem.GetLastError && LastSystemError() == kErrorNoMoreFiles;
   if (gSystem.FindClose) gSystem.FindClose(find);
+  gScan.listingIncomplete = gScan.listingIncomplete || !whole;
   return whole;
 }
+
+// A rescan without a listing: files the reader could not open are tried
+// again once they open (a lock going away changes nothing in the folder).
+void TakeUnlockedFiles() {
+  gScan.newFileCount = 0;
+  for (int32_t i = 0; i < gScan.notTaken.count && gScan.newFileCount < kSlotCapacity; ++i) {
+    const RememberedFile& file = gScan.notTaken.files[i];
+    if (file.name[0] == '\0' || !file.unreadable || !CanOpenListedFile(file.name)) continue;
+    ListedFile& entry = gScan.newFiles[gScan.newFileCount++];
+    CopyText(entry.name, sizeof entry.name, file.name);
+    entry.stamp = file.stamp;
+  }
+}
+
+// Files read and not taken are read again when their stamps change, which
+// leaves the folder's own stamp alone (written over in place): a rescan
+// without a listing looks at each of them, or lists when there are so many
+// that a listing costs less.
+constexpr int32_t kStampedFileLimit = 64;
+bool RememberedFileChanged() {
+  if (gScan.notTaken.count > kStampedFileLimit) return true;
+  for (int32_t i = 0; i < gScan.notTaken.count; ++i) {
+    const RememberedFile& file = gScan.notTaken.files[i];
+    if (file.name[0] == '\0' || NamesNoFile(file.name)) continue;
+    char path[kPathCapacity];
+    FileStamp stamp;
+    if (!MakeCarFilePath(path, file.name) || !ReadFileStamp(path, &stamp) || !SameStamp(stamp, file.stamp)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A slot without a listing: only the doubtful ones are probed.
+bool NeedsProbeWithoutListing(const ConfigSlot& slot) { return slot.deletePending || slot.lastFileError != 0; }
 
 void ReconcileSlot(ConfigSlot* slot, int32_t found, int32_t error) {
   if (found == 1) {
@@ -222,12 +273,14 @@ void ReconcileSlot(ConfigSlot* slot, int32_t found, int32_t error) {
 void AddNewFiles() {
   if (TableFull()) {
     ReportSlotLimit();
+    gScan.filesWaitForSlot = gScan.filesWaitForSlot || gScan.newFileCount > 0;
     return;
   }
   int32_t before = CountUsedSlots();
   for (int32_t i = 0; i < gScan.newFileCount; ++i) {
     if (TableFull()) {
       ReportSlotLimit();
+      gScan.filesWaitForSlot = true;
       break;
     }
     const ListedFile& file = gScan.newFiles[i];
@@ -300,6 +353,7 @@ void ClearSlot(ConfigSlot* slot) {
   DropSlotReferences(slot);
   FillBytes(slot, 0, sizeof *slot);
   TrimSlotCount();
+  if (gScan.filesWaitForSlot) NoteListingIncomplete();
 }
 
 void TrimSlotCount() {
@@ -353,21 +407,31 @@ void RunInitialScan() {
   ClearLeftoverSlots();
   gSlotTable.slotLimitLogged = false;
   ForgetAllFiles(&gScan.notTaken);
+  gScan.slotsInDoubt = false;
 
   char pattern[kPathCapacity];
   if (!MakeCarFilePath(pattern, kPattern)) return;  // tried again next frame
+  // Stamped before the listing: a change during it shows at the first rescan.
+  RecordFolderStamp();
+  gScan.listingIncomplete = false;
+  gScan.filesWaitForSlot = false;
   FindData data;
   SysHandle find = gSystem.FindFirstFileA ? gSystem.FindFirstFileA(pattern, &data) : nullptr;
   if (!IsValidHandle(find)) {
+    uint32_t error = LastSystemError();
+    if (!gSystem.GetLastError || (error != 2 && error != 3)) NoteListingIncomplete();
     FinishInitialScan();
     return;
   }
   bool more = true;
+  bool atLimit = false;
   while (more) {
     data.fileName[kListedNameCapacity - 1] = '\0';
     if (!IsDirectory(data) && IsCarIniName(data.fileName)) {
       if (gSlotTable.slotCount >= kSlotCapacity) {
         ReportSlotLimit();
+        gScan.filesWaitForSlot = true;
+        atLimit = true;
         break;
       }
       if (NamesNoFile(data.fileName)) {
@@ -378,7 +442,11 @@ void RunInitialScan() {
     }
     more = gSystem.FindNextFileA && gSystem.FindNextFileA(find, &data);
   }
+  if (!atLimit && !(gSystem.GetLastError && LastSystemError() == kErrorNoMoreFiles)) {
+    gScan.listingIncomplete = true;  // the listing ended on an error
+  }
   if (gSystem.FindClose) gSystem.FindClose(find);
+  if (gScan.listingIncomplete) NoteListingIncomplete();
   FinishInitialScan();
 }
 
@@ -386,20 +454,43 @@ void RunRescan() {
   // The listing first (it changes nothing), then the reconcile of every slot
   // in index order, then the new files in listing order: the order of the
   // lines is that of a probe per slot followed by a listing.
-  BuildSlotNameIndex();
-  ClearSeenMarks(&gScan.notTaken);
-  bool wholeListing = ListFolder();
-
-  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
-    ConfigSlot* slot = &gSlotTable.slots[i];
-    if (!SlotInUse(*slot)) continue;
-    int32_t error = 0;
-    int32_t found = gScan.listed[i] ? 1 : ProbeConfigFile(slot, &error);
-    ReconcileSlot(slot, found, error);
+  // Without a change in the folder since the last listing, nothing is listed.
+  bool list = FolderStampChanged() || RememberedFileChanged();
+  bool wholeListing = false;
+  gScan.listingIncomplete = false;
+  if (list) {
+    RecordFolderStamp();
+    gScan.filesWaitForSlot = false;  // this listing finds them again
+    BuildSlotNameIndex();
+    ClearSeenMarks(&gScan.notTaken);
+    wholeListing = ListFolder();
+  } else {
+    TakeUnlockedFiles();
   }
 
-  AddNewFiles();
+  // Without a listing and with no slot in doubt, every slot's file is known
+  // to be there: the table is not walked at all.
+  if (list || gScan.slotsInDoubt) {
+    bool inDoubt = false;
+    for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+      ConfigSlot* slot = &gSlotTable.slots[i];
+      if (!SlotInUse(*slot)) continue;
+      int32_t error = 0;
+      bool known = list ? gScan.listed[i] != 0 : !NeedsProbeWithoutListing(*slot);
+      int32_t found = known ? 1 : ProbeConfigFile(slot, &error);
+      ReconcileSlot(slot, found, error);
+      inDoubt = inDoubt || (SlotInUse(*slot) && NeedsProbeWithoutListing(*slot));
+    }
+    gScan.slotsInDoubt = inDoubt;
+  }
+
+  if (list || gScan.newFileCount > 0) {
+    AddNewFiles();
+  } else if (!gSlotTable.slotLimitLogged && TableFull()) {
+    ReportSlotLimit();  // as a listing would say once the table is full
+  }
   if (wholeListing) ForgetUnseenFiles(&gScan.notTaken);
+  if (gScan.listingIncomplete) NoteListingIncomplete();
 }
 
 void InstallPendingLiveSlot() {
@@ -468,6 +559,8 @@ void InstallPendingLiveSlot() {
   FillBytes(&pending, 0, sizeof pending);
 }
 
+void NoteSlotFileInDoubt() { gScan.slotsInDoubt = true; }
+
 void EmptySlotTable() {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
   FillBytes(gSlotTable.slots, 0, sizeof gSlotTable.slots);
@@ -475,6 +568,8 @@ void EmptySlotTable() {
   gSlotTable.initialScanDone = false;
   FillBytes(&gSlotTable.pendingLiveSlot, 0, sizeof gSlotTable.pendingLiveSlot);
   ForgetAllFiles(&gScan.notTaken);
+  ForgetFolderStamp();
+  gScan.slotsInDoubt = false;
 }
 
 void DropSlotReferences(ConfigSlot* slot) {

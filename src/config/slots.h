@@ -67,6 +67,9 @@ void TrimSlotCount();
 // 1: the slot's file exists; 0: it is gone; -1: cannot tell. *error gets the
 // probe error (0 when found).
 int32_t ProbeConfigFile(const ConfigSlot* slot, int32_t* error);
+// A slot's file was found in doubt outside the rescan (a read error): the
+// next rescan looks at the slots even when the folder did not change.
+void NoteSlotFileInDoubt();
 // The same search for a full path.
 int32_t ProbeCarFilePath(const char* path, int32_t* error);
 // For a slot whose file disappeared while its car was in the world, called

@@ -81,14 +81,20 @@ const char* const kKernelFunctionNames[] = {
 constexpr uint32_t kKernelFunctionCount = sizeof(kKernelFunctionNames) / sizeof(kKernelFunctionNames[0]);
 static_assert(kKernelFunctionCount == 20, "twenty kernel functions");
 // The kernel functions occupy the first slots of SystemFunctions in the same
-// order; the keyboard function and the optional tool functions follow.
-const char* const kToolFunctionNames[] = {"MoveFileExA", "FlushFileBuffers", "DeleteFileA"};
-constexpr uint32_t kToolFunctionCount = sizeof(kToolFunctionNames) / sizeof(kToolFunctionNames[0]);
-constexpr uint32_t kToolFunctionSlot = kKernelFunctionCount + 1;
-static_assert(sizeof(SystemFunctions) == (kToolFunctionSlot + kToolFunctionCount) * sizeof(void*),
+// order; the keyboard function and the optional functions (the file tools',
+// the folder stamp's) follow.
+const char* const kOptionalFunctionNames[] = {
+    "MoveFileExA",        "FlushFileBuffers",        "DeleteFileA",        "GetFileAttributesExA",
+    "GetSystemTimeAsFileTime", "GetVolumePathNameA", "GetVolumeInformationA"};
+constexpr uint32_t kOptionalFunctionCount = sizeof(kOptionalFunctionNames) / sizeof(kOptionalFunctionNames[0]);
+constexpr uint32_t kOptionalFunctionSlot = kKernelFunctionCount + 1;
+static_assert(sizeof(SystemFunctions) == (kOptionalFunctionSlot + kOptionalFunctionCount) * sizeof(void*),
               "one slot per function");
-static_assert(__builtin_offsetof(SystemFunctions, MoveFileExA) == kToolFunctionSlot * sizeof(void*),
-              "tool functions after the keyboard function");
+static_assert(__builtin_offsetof(SystemFunctions, MoveFileExA) == kOptionalFunctionSlot * sizeof(void*),
+              "optional functions after the keyboard function");
+static_assert(__builtin_offsetof(SystemFunctions, GetVolumeInformationA) ==
+                  (kOptionalFunctionSlot + kOptionalFunctionCount - 1) * sizeof(void*),
+              "the folder stamp's functions last");
 
 }  // namespace
 
@@ -202,8 +208,8 @@ bool BindSystemFunctions() {
   void** slots = reinterpret_cast<void**>(&gSystem);
   for (uint32_t i = 0; i < kKernelFunctionCount; ++i) slots[i] = BindKernelFunction(kKernelFunctionNames[i]);
   BindKeyboardFunction();
-  for (uint32_t i = 0; i < kToolFunctionCount; ++i) {
-    slots[kToolFunctionSlot + i] = BindKernelFunction(kToolFunctionNames[i]);
+  for (uint32_t i = 0; i < kOptionalFunctionCount; ++i) {
+    slots[kOptionalFunctionSlot + i] = BindKernelFunction(kOptionalFunctionNames[i]);
   }
   // DisableThreadLibraryCalls, FlushInstructionCache and GetLastError are optional.
   return gSystem.GetModuleFileNameA && gSystem.FindFirstFileA && gSystem.FindNextFileA && gSystem.FindClose &&

@@ -21,6 +21,14 @@ struct FileTime {
   uint32_t low, high;
 };
 
+// WIN32_FILE_ATTRIBUTE_DATA.
+struct FileAttributeData {
+  uint32_t attributes;
+  FileTime creationTime, lastAccessTime, lastWriteTime;
+  uint32_t sizeHigh, sizeLow;
+};
+static_assert(sizeof(FileAttributeData) == 36, "WIN32_FILE_ATTRIBUTE_DATA layout");
+
 struct FindData {
   uint32_t attributes;
   FileTime creationTime, lastAccessTime, lastWriteTime;
@@ -57,6 +65,7 @@ constexpr uint32_t kErrorNoMoreFiles = 18;
 // MoveFileExA: replace an existing target, and return only once the move is on the disk.
 constexpr uint32_t kMoveReplaceExisting = 0x1;
 constexpr uint32_t kMoveWriteThrough = 0x8;
+constexpr uint32_t kFileInfoStandard = 0;  // GetFileExInfoStandard
 inline SysHandle CurrentProcess() { return reinterpret_cast<SysHandle>(kInvalidHandle); }
 }  // namespace sys
 
@@ -91,6 +100,14 @@ struct SystemFunctions {
   int32_t(ZEB_WINAPI* MoveFileExA)(const char* from, const char* to, uint32_t flags);
   int32_t(ZEB_WINAPI* FlushFileBuffers)(SysHandle file);
   int32_t(ZEB_WINAPI* DeleteFileA)(const char* path);
+  // Optional: what the rescan knows of the parked-cars folder without
+  // listing it. Without them the folder is listed at every rescan.
+  int32_t(ZEB_WINAPI* GetFileAttributesExA)(const char* path, uint32_t level, FileAttributeData* data);
+  void(ZEB_WINAPI* GetSystemTimeAsFileTime)(FileTime* time);
+  int32_t(ZEB_WINAPI* GetVolumePathNameA)(const char* path, char* volume, uint32_t size);
+  int32_t(ZEB_WINAPI* GetVolumeInformationA)(const char* root, char* name, uint32_t nameSize, uint32_t* serial,
+                                             uint32_t* componentLength, uint32_t* flags, char* fileSystem,
+                                             uint32_t fileSystemSize);
 };
 
 extern SystemFunctions gSystem;
@@ -109,7 +126,7 @@ void* BindKernelFunction(const char* name);
 // this name (how a second copy of the module recognises the first).
 bool IsInsideModuleNamed(uint32_t address, const char* exportName);
 // Binds the 20 kernel functions in their fixed order, when user32 is loaded
-// GetAsyncKeyState, and the optional tool functions. Returns whether every
+// GetAsyncKeyState, and the optional tool and folder-stamp functions. Returns whether every
 // required function was found.
 bool BindSystemFunctions();
 // Binds GetAsyncKeyState from an already loaded user32; returns whether bound.

@@ -6,7 +6,10 @@
 // keeps trivial):
 //  - empty frame: no rescan and no world update (20 ms after the last one);
 //  - world update frame: the 200 ms world update of the 1000 slots;
-//  - rescan frame: the 1000 ms rescan (no world update in that frame);
+//  - rescan frame: the 1000 ms rescan (no world update in that frame), of an
+//    unchanged folder (with and without a file the scan remembers by its
+//    stamp) and after a file was added or deleted (the rescan then lists the
+//    folder);
 //  - initial scan frame: a new game session reads the whole folder.
 // The initial scan is set beside its floor, every file opened and read once,
 // and beside 25 profile reads per file (what a read per key costs), all
@@ -53,6 +56,7 @@ void Measure(bool debugLog, int runs) {
                          scanfiles::Car(i % 2 ? "411" : "560",
                                         "[TUNING]\r\nColor=1,2,3,4\r\nNeon=-1,-1,-1\r\n[TRAILER_1]\r\nTrailer=\r\n"));
   }
+  scanfiles::SettleFolder(cars);
   sim::ModuleHandle module = sim::LoadModule(folder);
   if (!module) {
     printf("the module did not load (error %u)\n", static_cast<unsigned>(sim::LastLoadError()));
@@ -60,8 +64,9 @@ void Measure(bool debugLog, int runs) {
   }
   sim::RunFrames(5);  // start-up files, session header; no player yet
 
-  Figures initial, empty, world, rescan;
+  Figures initial, empty, world, rescan, rescanRemembered, rescanChanged;
   double first = 0;
+  const std::string rejected = cars + "\\zz_switched_off.ini";
   for (int run = 0; run < runs; ++run) {
     // A new game session: the table is emptied and the folder read again.
     sim::SetPlayerPresent(false);
@@ -73,11 +78,25 @@ void Measure(bool debugLog, int runs) {
     // Seconds of game time in 20 ms frames after the scan frame (time 0):
     // the world is updated at 20 ms and then every 200 ms (frames 1, 11,
     // 21, ...), the folder rescanned every 1000 ms (frames 50, 100, ...);
-    // the other frames do nothing paced.
-    for (int frame = 1; frame <= 150; ++frame) {
+    // the other frames do nothing paced. Before frame 150 a switched-off car
+    // file is put in (read, not taken, remembered by its stamp); before
+    // frame 300 it is deleted again.
+    for (int frame = 1; frame <= 300; ++frame) {
+      // Each change is dated back, as if made long before the rescan: the
+      // folder's stamp is trusted only once its last change has settled.
+      if (frame == 150) {
+        scanfiles::WriteFile(rejected, "[SPAWN]\r\nEnabled=0\r\n");
+        scanfiles::SettleFolder(cars);
+      }
+      if (frame == 300) {
+        DeleteFileA(rejected.c_str());
+        scanfiles::SettleFolder(cars);
+      }
       double t = TimedFrame(sim::kFrameMs);
-      if (frame % 50 == 0) {
-        rescan.Add(t);
+      if (frame == 150 || frame == 300) {
+        rescanChanged.Add(t);
+      } else if (frame % 50 == 0) {
+        (frame < 150 ? rescan : rescanRemembered).Add(t);
       } else if (frame % 10 == 1) {
         world.Add(t);
       } else {
@@ -90,8 +109,14 @@ void Measure(bool debugLog, int runs) {
   Print("initial scan frame", initial);
   Print("empty frame", empty);
   Print("world update frame (1000 slots)", world);
-  Print("rescan frame", rescan);
-  printf("  %-44s %9.3f ms\n", "rescan share (median rescan - median empty)", rescan.Median() - empty.Median());
+  Print("rescan frame, folder unchanged", rescan);
+  Print("  the same, a file remembered by its stamp", rescanRemembered);
+  Print("rescan frame, a file added or deleted", rescanChanged);
+  printf("  %-44s %9.2f x empty frame\n", "rescan frame, folder unchanged", rescan.Median() / empty.Median());
+  printf("  %-44s %9.2f x empty frame\n", "  the same, a file remembered by its stamp",
+         rescanRemembered.Median() / empty.Median());
+  printf("  %-44s %9.2f x empty frame\n", "rescan frame, a file added or deleted",
+         rescanChanged.Median() / empty.Median());
   printf("  %-44s %9.3f ms\n", "initial scan share (median - median empty)", initial.Median() - empty.Median());
 
   // What a search by exact path for every slot would cost (the probe of
@@ -120,6 +145,19 @@ void Measure(bool debugLog, int runs) {
     listing.Add(Now() - start);
   }
   Print("for comparison: one listing of the folder", listing);
+
+  // What the rescan of an unchanged folder asks the system, once between 49
+  // frames as the rescan meets it: the folder's stamp (and one more per file
+  // remembered by its stamp).
+  Figures stamps;
+  for (int run = 0; run < 20; ++run) {
+    sim::RunFrames(49);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    double start = Now();
+    GetFileAttributesExA(cars.c_str(), GetFileExInfoStandard, &data);
+    stamps.Add(Now() - start);
+  }
+  Print("for comparison: the folder's stamp", stamps);
   // The reads the initial scan cannot do without: 25 keys of every file
   // through the system's profile reader.
   Figures reads;

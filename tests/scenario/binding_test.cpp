@@ -41,7 +41,7 @@ TEST(SystemBinding, KernelFunctionsBindToWhatTheLoaderResolves) {
   }
 }
 
-// The file tools' optional functions follow the keyboard function, bound the same way.
+// The optional functions (file tools, folder stamp) follow the keyboard function, bound the same way.
 TEST(SystemBinding, ToolFunctionsBindToWhatTheLoaderResolves) {
   ASSERT_TRUE(zeb::BindSystemFunctions());
   const struct {
@@ -51,6 +51,10 @@ TEST(SystemBinding, ToolFunctionsBindToWhatTheLoaderResolves) {
       {"MoveFileExA", reinterpret_cast<void*>(zeb::gSystem.MoveFileExA)},
       {"FlushFileBuffers", reinterpret_cast<void*>(zeb::gSystem.FlushFileBuffers)},
       {"DeleteFileA", reinterpret_cast<void*>(zeb::gSystem.DeleteFileA)},
+      {"GetFileAttributesExA", reinterpret_cast<void*>(zeb::gSystem.GetFileAttributesExA)},
+      {"GetSystemTimeAsFileTime", reinterpret_cast<void*>(zeb::gSystem.GetSystemTimeAsFileTime)},
+      {"GetVolumePathNameA", reinterpret_cast<void*>(zeb::gSystem.GetVolumePathNameA)},
+      {"GetVolumeInformationA", reinterpret_cast<void*>(zeb::gSystem.GetVolumeInformationA)},
   };
   for (const auto& tool : tools) {
     void* expected = Expected("kernel32.dll", tool.name);

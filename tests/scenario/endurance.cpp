@@ -1,19 +1,27 @@
-// zeb_endurance.exe [seed] [rounds]: hostile input and game sessions through
-// the real zeb.asi in the simulated game. Each round writes generated and
-// mutated car files (some of them valid cars by the road the player walks
-// and drives on) and a mutated settings file, loads the module, and runs the
-// initial scan, rescans with files added, changed and deleted between them,
-// spawns, the player driving a parked car away, and game loads and new games;
-// then it unloads the module. Checked after every step: the simulated game
-// noticed no misuse (a reference registered on a dead vehicle, one left by
-// the unloaded module, a routine it does not implement), and after every
-// session change no parked car of an earlier session is held by the module.
-// At the end: nothing was written outside the module's folder, and a second
-// run of the same seed wrote the same log. The test suite runs it with a
-// small count; by hand: zeb_endurance.exe 7 500.
+// zeb_endurance.exe [seed] [rounds] [sessions]: hostile input and game
+// sessions through the real zeb.asi in the simulated game.
 //
-// The file tools are run by the hotkey hook below once they exist
-// (RunToolHotkeys): each round presses their keys between rescans.
+// Each round writes 20 generated and mutated car files (some of them valid
+// cars by the road the player walks and drives on) and runs two starts of the
+// game, each with a mutated settings file of its own: the module is loaded,
+// and runs the initial scan, rescans with files added, changed, renamed and
+// deleted between them, spawns, the player driving a parked car away, the
+// creator, renumber and updater hotkeys, and game loads and new games; then
+// it is unloaded. So `rounds` rounds read 20 x rounds car files and 2 x
+// rounds settings files.
+//
+// Then `sessions` game loads and new games with 50 valid parked cars by the
+// road, standing and being driven away between them.
+//
+// Checked after every step: the simulated game noticed no misuse (a
+// reference registered on a dead vehicle, one left by the unloaded module, a
+// routine it does not implement, a vehicle used after it was deleted), and
+// after every session change no parked car of an earlier session is held by
+// the module. At the end: nothing was written outside the module's own files
+// (its settings, its log, the parked-cars folder), and a second run of the
+// same seed wrote the same log. The test suite runs it with a small count;
+// by hand: zeb_endurance.exe 7 500 100 (10,000 car files, 1,000 settings
+// files, 100 session changes with 50 cars).
 #include <windows.h>
 
 #include <stdio.h>
@@ -23,6 +31,7 @@
 
 #include "ini_corpus.h"
 #include "scan_support.h"
+#include "sim/keyboard.h"
 #include "sim/scene.h"
 #include "sim/sim.h"
 
@@ -72,14 +81,24 @@ std::string CarText(inicorpus::Corpus* corpus) {
 }
 
 std::string SettingsText(inicorpus::Corpus* corpus) {
-  std::string settings = scanfiles::Settings(true);
+  // The file tools switched on, renumbering in either mode.
+  std::string settings = scanfiles::Settings(true) + "[INI_RENUMBER]\r\nINIRenumberMode=" +
+                         std::to_string(1 + corpus->Pick(2)) + "\r\n[INI_UPDATER]\r\nINIUpdaterEnabled=1\r\n";
   // Mostly intact (the module must run and log), now and then mutated.
   return corpus->Pick(4) == 0 ? corpus->Mutated(settings) : settings;
 }
 
-// Hook for the file tools: presses their hotkeys once they exist. Today it
-// does nothing.
-void RunToolHotkeys(inicorpus::Corpus* /*corpus*/) {}
+// Presses the hotkey of the creator (Ctrl+P), the renumber tool (Ctrl+R) or
+// the updater (Ctrl+U), or none, and lets the frame of the press run.
+void RunToolHotkeys(inicorpus::Corpus* corpus) {
+  static const int32_t keys[] = {'P', 'R', 'U'};
+  int pick = corpus->Pick(4);
+  if (pick == 3) return;
+  sim::PressKeys({sim::key::kLeftControl, keys[pick]});
+  sim::RunFrame();
+  sim::ReleaseKeys({sim::key::kLeftControl, keys[pick]});
+  sim::RunFrame();
+}
 
 sim::Entity* ParkedCar() {
   for (sim::Entity* vehicle : sim::LiveVehicles()) {
@@ -98,21 +117,46 @@ void CheckNothingHeld(sim::ModuleHandle module, const std::vector<sim::Entity*>&
   }
 }
 
-void Round(inicorpus::Corpus* corpus, const std::string& folder, int round) {
-  const std::string cars = folder + "\\parked_cars";
-  const std::string where = "round " + std::to_string(round);
-  CreateDirectoryA(cars.c_str(), nullptr);
-  scanfiles::WriteFile(folder + "\\zeb.ini", SettingsText(corpus));
-  for (int i = 0; i < kFilesPerRound; ++i) {
-    scanfiles::WriteFile(cars + "\\c" + std::to_string(i) + ".ini", CarText(corpus));
+// A game session change: a game load (some of the world's vehicles kept) or
+// a new game; afterwards nothing of the earlier session may be held.
+void ChangeSession(inicorpus::Corpus* corpus, sim::ModuleHandle module, const std::string& where) {
+  std::vector<sim::Entity*> before = sim::LiveVehicles();
+  bool newGame = corpus->Pick(2) == 0;
+  sim::SetPlayerPresent(false);
+  sim::RunFrames(3);
+  for (sim::Entity* vehicle : before) {
+    if ((newGame || corpus->Pick(2) == 0) && sim::IsLive(vehicle)) sim::DeleteEntity(vehicle);
   }
+  sim::SetPlayerPresent(true);
+  sim::MovePlayer(sim::Vec3{kX + 30.0f, kY, kZ});
+  sim::RunFrames(2);
+  CheckNothingHeld(module, before, where);
+  CheckAnomalies(where);
+}
+
+// The player drives a parked car away, or walks elsewhere.
+void MovePlayerAround(inicorpus::Corpus* corpus) {
+  if (sim::Entity* car = ParkedCar(); car && corpus->Pick(2) == 0) {
+    sim::SetPlayerVehicle(car);
+    sim::MovePlayer(sim::Vec3{kX + 400.0f, kY, kZ});
+    sim::RunFrames(kFramesPerSecond / 2);
+    sim::SetPlayerVehicle(nullptr);
+  }
+  sim::MovePlayer(sim::Vec3{kX + static_cast<float>(corpus->Pick(200)), kY, kZ});
+}
+
+// One start of the game with a settings file of its own: three seconds with
+// changes, hotkeys, driving and session changes between them.
+void Start(inicorpus::Corpus* corpus, const std::string& folder, const std::string& where) {
+  const std::string cars = folder + "\\parked_cars";
+  scanfiles::WriteFile(folder + "\\zeb.ini", SettingsText(corpus));
   sim::MovePlayer(sim::Vec3{kX + 30.0f, kY, kZ});
   sim::ModuleHandle module = sim::LoadModule(folder);
   if (!module) {
     Fail(where + ": the module did not load");
     return;
   }
-  for (int step = 0; step < 6; ++step) {
+  for (int step = 0; step < 3; ++step) {
     sim::RunFrames(kFramesPerSecond);
     CheckAnomalies(where + " step " + std::to_string(step));
     // Changes between rescans.
@@ -125,33 +169,56 @@ void Round(inicorpus::Corpus* corpus, const std::string& folder, int round) {
       default: break;
     }
     RunToolHotkeys(corpus);
-    // The player drives a parked car away, or walks elsewhere.
-    if (sim::Entity* car = ParkedCar(); car && corpus->Pick(2) == 0) {
-      sim::SetPlayerVehicle(car);
-      sim::MovePlayer(sim::Vec3{kX + 400.0f, kY, kZ});
-      sim::RunFrames(kFramesPerSecond / 2);
-      sim::SetPlayerVehicle(nullptr);
-    }
-    sim::MovePlayer(sim::Vec3{kX + static_cast<float>(corpus->Pick(200)), kY, kZ});
-    // A game load or a new game now and then.
-    if (corpus->Pick(3) == 0) {
-      std::vector<sim::Entity*> before = sim::LiveVehicles();
-      sim::SetPlayerPresent(false);
-      sim::RunFrames(3);
-      for (sim::Entity* vehicle : before) {
-        if (corpus->Pick(2) == 0 && sim::IsLive(vehicle)) sim::DeleteEntity(vehicle);  // the new world drops it
-      }
-      sim::SetPlayerPresent(true);
-      sim::MovePlayer(sim::Vec3{kX + 30.0f, kY, kZ});
-      sim::RunFrames(2);
-      CheckNothingHeld(module, before, where + " session change");
-      CheckAnomalies(where + " session change");
-    }
+    CheckAnomalies(where + " step " + std::to_string(step) + " hotkeys");
+    MovePlayerAround(corpus);
+    if (corpus->Pick(3) == 0) ChangeSession(corpus, module, where + " session change");
   }
   if (!sim::UnloadModule(module)) Fail(where + ": the module did not unload");
   CheckAnomalies(where + " unload");
+  sim::ReleaseAllKeys();
+}
+
+void Round(inicorpus::Corpus* corpus, const std::string& folder, int round) {
+  const std::string cars = folder + "\\parked_cars";
+  const std::string where = "round " + std::to_string(round);
+  CreateDirectoryA(cars.c_str(), nullptr);
+  for (int i = 0; i < kFilesPerRound; ++i) {
+    scanfiles::WriteFile(cars + "\\c" + std::to_string(i) + ".ini", CarText(corpus));
+  }
+  Start(corpus, folder, where + " first start");
+  Start(corpus, folder, where + " second start");
   for (sim::Entity* vehicle : sim::LiveVehicles()) sim::DeleteEntity(vehicle);
   sim::RemoveTree(cars);
+}
+
+// Game loads and new games with 50 valid parked cars by the road, the player
+// near them, driving some away between the changes.
+void Sessions(inicorpus::Corpus* corpus, const std::string& folder, int sessions) {
+  if (sessions <= 0) return;
+  const std::string cars = folder + "\\parked_cars";
+  CreateDirectoryA(cars.c_str(), nullptr);
+  for (int i = 0; i < 50; ++i) scanfiles::WriteFile(cars + "\\s" + std::to_string(i) + ".ini", RoadCar(corpus));
+  scanfiles::WriteFile(folder + "\\zeb.ini", scanfiles::Settings(true));
+  sim::MovePlayer(sim::Vec3{kX + 30.0f, kY, kZ});
+  sim::ModuleHandle module = sim::LoadModule(folder);
+  if (!module) {
+    Fail("sessions: the module did not load");
+    return;
+  }
+  int standing = 0;
+  for (int session = 0; session < sessions; ++session) {
+    const std::string where = "session " + std::to_string(session);
+    sim::RunFrames(2 * kFramesPerSecond);
+    for (sim::Entity* vehicle : sim::LiveVehicles()) standing += sim::CreatedBy(vehicle) == sim::kCreatedParked;
+    CheckAnomalies(where);
+    MovePlayerAround(corpus);
+    ChangeSession(corpus, module, where + " change");
+  }
+  if (!sim::UnloadModule(module)) Fail("sessions: the module did not unload");
+  CheckAnomalies("sessions unload");
+  for (sim::Entity* vehicle : sim::LiveVehicles()) sim::DeleteEntity(vehicle);
+  sim::RemoveTree(cars);
+  printf("  %d session changes, %d parked cars seen standing before them\n", sessions, standing);
 }
 
 // Every file under folder (relative names).
@@ -172,12 +239,13 @@ void ListFiles(const std::string& folder, const std::string& prefix, std::vector
 }
 
 // The log of one run, without the session time line (the clock's).
-std::string Run(uint32_t seed, int rounds) {
+std::string Run(uint32_t seed, int rounds, int sessions) {
   sim::Start();
-  LoadLibraryA("user32.dll");
+  if (!sim::UseSimulatedKeyboard()) Fail("the simulated keyboard is not there");
   const std::string folder = sim::PrepareModuleFolder("endurance\\game");
   inicorpus::Corpus corpus(seed);
   for (int round = 0; round < rounds; ++round) Round(&corpus, folder, round);
+  Sessions(&corpus, folder, sessions);
   std::vector<std::string> files;
   ListFiles(sim::WorkFolder() + "\\endurance", "", &files);
   for (const std::string& file : files) {
@@ -188,15 +256,18 @@ std::string Run(uint32_t seed, int rounds) {
   std::string log;
   scanfiles::ReadFile(folder + "\\zeb.log", &log);
   std::string kept;
-  int spawns = 0, reloads = 0, added = 0;
+  int spawns = 0, reloads = 0, added = 0, tools = 0;
   for (const std::string& line : scanfiles::SplitLines(log)) {
     spawns += line.rfind("[ZEB] SPAWN ", 0) == 0;
     reloads += line.find("player returned after load") != std::string::npos;
     added += line.rfind("[ZEB] CONFIG_ADDED ", 0) == 0;
+    tools += line.rfind("[ZEB] CREATOR_HOTKEY", 0) == 0 || line.rfind("[ZEB] RENUMBER_HOTKEY", 0) == 0 ||
+             line.rfind("[ZEB] UPDATER_HOTKEY", 0) == 0;
     if (line.rfind("[ZEB] SESSION", 0) == 0 || line.find("TIME") != std::string::npos) continue;
     kept += line + "\n";
   }
-  printf("  run of seed %u: %d cars added, %d spawns, %d game loads\n", seed, added, spawns, reloads);
+  printf("  run of seed %u: %d cars added, %d spawns, %d game loads, %d tool runs\n", seed, added, spawns, reloads,
+         tools);
   return kept;
 }
 
@@ -205,10 +276,12 @@ std::string Run(uint32_t seed, int rounds) {
 int main(int argc, char** argv) {
   uint32_t seed = argc > 1 ? static_cast<uint32_t>(strtoul(argv[1], nullptr, 10)) : 1;
   int rounds = argc > 2 ? atoi(argv[2]) : 2;
-  std::string first = Run(seed, rounds);
-  std::string second = Run(seed, rounds);
+  int sessions = argc > 3 ? atoi(argv[3]) : 3;
+  std::string first = Run(seed, rounds, sessions);
+  std::string second = Run(seed, rounds, sessions);
   if (first != second) Fail("the same seed gave another log");
   if (first.empty()) Fail("no log was written");
-  printf("endurance seed %u, %d rounds: %d failures, %zu log bytes\n", seed, rounds, gFailures, first.size());
+  printf("endurance seed %u, %d rounds, %d session changes: %d failures, %zu log bytes\n", seed, rounds, sessions,
+         gFailures, first.size());
   return gFailures == 0 ? 0 : 1;
 }

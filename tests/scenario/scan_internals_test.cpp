@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -42,6 +43,7 @@ using Lines = std::vector<std::string>;
 struct SearchFault {
   std::vector<std::pair<std::string, uint32_t>> failures;
   bool listEverything = false;  // the listing matches every name, like "*"
+  int listings = 0;             // searches for "*.ini"
 };
 SearchFault gFault;
 zeb::SystemFunctions gRealSystem;
@@ -52,6 +54,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 zeb::SysHandle ZEB_WINAPI FaultyFindFirst(const char* pattern, zeb::FindData* data) {
   std::string path = pattern;
+  if (EndsWith(path, "\\*.ini")) ++gFault.listings;
   for (const auto& failure : gFault.failures) {
     if (EndsWith(path, failure.first)) {
       SetLastError(failure.second);
@@ -60,6 +63,31 @@ zeb::SysHandle ZEB_WINAPI FaultyFindFirst(const char* pattern, zeb::FindData* da
   }
   if (gFault.listEverything && EndsWith(path, "\\*.ini")) path = path.substr(0, path.size() - 5) + "*";
   return gRealSystem.FindFirstFileA(path.c_str(), data);
+}
+
+// A file the system denies is denied to an open as well as to a search.
+zeb::SysHandle ZEB_WINAPI FaultyCreateFile(const char* path, uint32_t access, uint32_t share, void* security,
+                                           uint32_t disposition, uint32_t attributes, zeb::SysHandle model) {
+  for (const auto& failure : gFault.failures) {
+    if (EndsWith(path, failure.first)) {
+      SetLastError(failure.second);
+      return reinterpret_cast<zeb::SysHandle>(zeb::kInvalidHandle);
+    }
+  }
+  return gRealSystem.CreateFileA(path, access, share, security, disposition, attributes, model);
+}
+
+// A volume whose file system keeps no folder times, and a clock that lags
+// behind the folder's times (a share whose server runs ahead).
+int32_t ZEB_WINAPI FatVolume(const char*, char*, uint32_t, uint32_t*, uint32_t*, uint32_t*, char* fileSystem,
+                             uint32_t size) {
+  lstrcpynA(fileSystem, "FAT32", static_cast<int>(size));
+  return 1;
+}
+void ZEB_WINAPI LaggingClock(zeb::FileTime* time) {
+  // 1 January 2001
+  time->low = 0xD53E8000u;
+  time->high = 0x01C0730Au;
 }
 
 class SlotTableTest : public GameTest {
@@ -71,6 +99,7 @@ class SlotTableTest : public GameTest {
     gRealSystem = zeb::gSystem;
     gFault = SearchFault();
     zeb::gSystem.FindFirstFileA = &FaultyFindFirst;
+    zeb::gSystem.CreateFileA = &FaultyCreateFile;
     folder_ = sim::PrepareModuleFolder(TestFolder());
     cars_ = folder_ + "\\parked_cars";
     CreateDirectoryA(cars_.c_str(), nullptr);
@@ -325,6 +354,9 @@ TEST_F(SlotTableTest, ClearingASlotGivesBackItsRegisteredReferences) {
 // ---- A probe that cannot tell ----------------------------------------------------------------------
 
 TEST_F(SlotTableTest, ProbeThatCannotTellKeepsTheSlotAndReportsEachErrorOnce) {
+  // The errors below are made up without any change in the folder, which a
+  // trusted folder stamp would rightly not look at again: without one.
+  zeb::gSystem.GetFileAttributesExA = nullptr;
   Put("a.ini", Car("411"));
   InitialScan();
   // The folder cannot be listed and the file cannot be looked at.
@@ -877,6 +909,176 @@ TEST_F(SlotTableTest, ScanAndReloadAreTheSameWithTheFileImage) {
                                                               << Joined(pictures[1].reloadLines) << "without:\n"
                                                               << Joined(pictures[0].reloadLines);
   EXPECT_TRUE(pictures[1].reloadTable == pictures[0].reloadTable) << "the slot tables differ after the reloads";
+}
+
+// ---- The folder's stamp -----------------------------------------------------------------------
+
+void WriteOver(const std::string& path, const std::string& text) {
+  // Written over from the start: neither truncated nor made anew, so the
+  // folder itself does not change.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+TEST_F(SlotTableTest, SettledFolderIsListedOnlyAfterAChange) {
+  Put("a.ini", Car("411"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  InitialScan();
+  gFault.listings = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), Lines{}) << "rescan " << i;
+  EXPECT_EQ(gFault.listings, 0);
+  Put("b.ini", Car("560"));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=2",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_EQ(gFault.listings, 1);
+  // Changed moments ago: listed until the change has settled.
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 2);
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 3);
+}
+
+// A change of names made just before the rescan, with nothing in between, is
+// listed by that rescan: the folder's stamp changes in the same call.
+TEST_F(SlotTableTest, ChangeOfNamesJustBeforeTheRescanIsListedByIt) {
+  Put("a.ini", Car("411"));
+  Put("bad.ini", "[SPAWN]\r\nEnabled=2\r\n");
+  InitialScan();
+  const std::string cars = cars_;
+  const struct {
+    const char* kind;
+    std::function<void(int)> change;
+  } kinds[] = {
+      {"added", [&](int round) { Put("n" + std::to_string(round) + ".ini", Car("411")); }},
+      {"deleted", [&](int round) { Remove("n" + std::to_string(round) + ".ini"); }},
+      {"renamed",
+       [&](int round) {
+         std::string other = cars + "\\bad" + std::to_string(round) + ".ini";
+         MoveFileA((cars + "\\bad.ini").c_str(), other.c_str());
+         MoveFileA(other.c_str(), (cars + "\\bad.ini").c_str());
+       }},
+      {"replaced",
+       [&](int) {
+         Put("bad.tmp", "[SPAWN]\r\nEnabled=2\r\n");
+         MoveFileExA((cars + "\\bad.tmp").c_str(), (cars + "\\bad.ini").c_str(), MOVEFILE_REPLACE_EXISTING);
+       }},
+  };
+  for (int round = 0; round < 5; ++round) {
+    for (const auto& kind : kinds) {
+      ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+      zeb::RunRescan();  // lists the folder changed by the last round and trusts its stamp
+      gFault.listings = 0;
+      zeb::RunRescan();
+      EXPECT_EQ(gFault.listings, 0) << kind.kind << ", round " << round << ": settled";
+      kind.change(round);
+      zeb::RunRescan();
+      EXPECT_EQ(gFault.listings, 1) << kind.kind << ", round " << round;
+    }
+  }
+  log_.NewLines();
+}
+
+// A file read and not taken, written over in place, leaves the folder's stamp
+// alone: its own stamp has the next rescan list the folder.
+TEST_F(SlotTableTest, RememberedFileWrittenOverInPlaceIsReadAgain) {
+  Put("a.ini", Car("411"));
+  Put("off.ini", "[SPAWN]\r\nEnabled=0\r\n");
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  InitialScan();
+  gFault.listings = 0;
+  EXPECT_EQ(Rescan(), Lines{});
+  WriteOver(cars_ + "\\a.ini", Car("560"));
+  EXPECT_EQ(Rescan(), Lines{}) << "a car's own file is read again when its car is placed";
+  EXPECT_EQ(gFault.listings, 0);
+  WriteOver(cars_ + "\\off.ini", Car("560"));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_ADDED file=off.ini model=560 interior=0 value=2",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_EQ(gFault.listings, 1);
+}
+
+// Where the stamp cannot be trusted the folder is listed at every rescan, as
+// it always was: more files read and not taken than looking at each costs
+// less than a listing, a volume without folder times, a clock behind the
+// folder's times, the system functions missing.
+TEST_F(SlotTableTest, FolderIsListedAtEveryRescanWhereItsStampCannotBeTrusted) {
+  const struct {
+    const char* what;
+    std::function<void(SlotTableTest*)> arrange;
+  } cases[] = {
+      {"65 files not taken",
+       [](SlotTableTest* test) {
+         for (int i = 0; i < 65; ++i) test->Put("off" + std::to_string(i) + ".ini", "[SPAWN]\r\nEnabled=0\r\n");
+       }},
+      {"FAT volume", [](SlotTableTest*) { zeb::gSystem.GetVolumeInformationA = &FatVolume; }},
+      {"clock behind", [](SlotTableTest*) { zeb::gSystem.GetSystemTimeAsFileTime = &LaggingClock; }},
+      {"no volume functions", [](SlotTableTest*) { zeb::gSystem.GetVolumePathNameA = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Put("a.ini", Car("411"));
+    c.arrange(this);
+    ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+    InitialScan();
+    gFault.listings = 0;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Rescan(), Lines{});
+    EXPECT_EQ(gFault.listings, 3);
+    Put("b.ini", Car("560"));
+    Lines lines = Rescan();
+    EXPECT_EQ(LinesWithCode(lines, "RESCAN_NEW_CONFIGS"), Lines{"[ZEB] RESCAN_NEW_CONFIGS value=1"}) << Joined(lines);
+  }
+}
+
+// A folder deleted and made again between two rescans, within one clock step:
+// the new folder's creation time differs.
+TEST_F(SlotTableTest, FolderDeletedAndMadeAgainIsListed) {
+  Put("a.ini", Car("411"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  InitialScan();
+  gFault.listings = 0;
+  EXPECT_EQ(Rescan(), Lines{});
+  scanfiles::RemoveTree(cars_);
+  ASSERT_TRUE(CreateDirectoryA(cars_.c_str(), nullptr));
+  Put("b.ini", Car("560"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  EXPECT_EQ(Rescan(), (Lines{"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0",
+                            "[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=1",
+                            "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
+  EXPECT_EQ(gFault.listings, 1);
+}
+
+// With the table full a listed file waits for a free slot; a slot freed when
+// a deleted file's car leaves the world changes nothing in the folder, and
+// the next rescan still takes the waiting file.
+TEST_F(SlotTableTest, FileWaitingForAFreeSlotIsTakenOnceOneIsFree) {
+  for (int i = 0; i < zeb::kSlotCapacity; ++i) Put("c" + std::to_string(1000 + i) + ".ini", Car("411"));
+  Put("z_late.ini", Car("560"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  InitialScan();
+  ASSERT_EQ(zeb::CountUsedSlots(), zeb::kSlotCapacity);
+  zeb::ConfigSlot* slot = Slot("c1000.ini");
+  ASSERT_NE(slot, nullptr);
+  sim::Entity* car = Park(slot, zeb::SlotState::Spawned);
+  Remove("c1000.ini");
+  EXPECT_EQ(Rescan(), Lines{"[ZEB] CONFIG_DELETE_DEFERRED file=c1000.ini model=411 interior=0"});
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  EXPECT_EQ(Rescan(), Lines{});
+  gFault.listings = 0;
+  EXPECT_EQ(Rescan(), Lines{});
+  EXPECT_EQ(gFault.listings, 0) << "the waiting file alone does not make every rescan list";
+  zeb::DropSlotReferences(slot);
+  sim::DeleteEntity(car);
+  EXPECT_EQ(zeb::FinalizePendingDelete(slot, "CONFIG_REMOVED"), 1);
+  log_.NewLines();
+  Lines lines = Rescan();
+  EXPECT_EQ(LinesWithCode(lines, "CONFIG_ADDED"),
+            Lines{"[ZEB] CONFIG_ADDED file=z_late.ini model=560 interior=0 value=1000"})
+      << Joined(lines);
 }
 
 }  // namespace

@@ -39,6 +39,25 @@ inline bool Exists(const std::string& path) { return GetFileAttributesA(path.c_s
 
 using sim::RemoveTree;
 
+// Dates a folder's last change an hour back, as if its files had been put
+// there long before: the rescan trusts the folder's stamp only once its last
+// change has settled, and lists it at every rescan until then.
+inline bool SettleFolder(const std::string& path) {
+  HANDLE folder = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time;
+  time.LowPart = now.dwLowDateTime;
+  time.HighPart = now.dwHighDateTime;
+  time.QuadPart -= 3600ull * 10000000ull;
+  FILETIME before{time.LowPart, time.HighPart};
+  BOOL set = SetFileTime(folder, nullptr, nullptr, &before);
+  CloseHandle(folder);
+  return set != 0;
+}
+
 // The lines of a log text (CR LF ends; the ends are not kept). A last line
 // without its end is kept with a marker so that a comparison shows it.
 inline std::vector<std::string> SplitLines(const std::string& text) {

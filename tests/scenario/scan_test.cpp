@@ -424,5 +424,113 @@ TEST_F(ScanTest, FolderDeletedWhileTheGameRuns) {
                                                 "[ZEB] RESCAN_NEW_CONFIGS value=1"}));
 }
 
+// ---- Every kind of change is seen by the next rescan ------------------------------------------
+// The rescan lists the folder only when its stamp changed (or a file read and
+// not taken changed); each kind of change must still show at the first
+// rescan after it, and the rescan after that must find nothing more. The
+// folder is settled before the scan, so that its stamp is trusted.
+
+struct FolderChange {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> before;  // files at the initial scan
+  void (*change)(const std::string& cars);
+  std::vector<std::string> lines;  // of the first rescan after the change
+};
+
+void PutIn(const std::string& cars, const std::string& name, const std::string& text) {
+  scanfiles::WriteFile(cars + "\\" + name, text);
+}
+
+const std::string kDisabledBad = "[SPAWN]\r\nEnabled=2\r\n";
+
+const FolderChange kFolderChanges[] = {
+    {"Added", {{"a.ini", Car("411")}}, [](const std::string& cars) { PutIn(cars, "b.ini", Car("560")); },
+     {"[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=2", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
+    {"Deleted", {{"a.ini", Car("411")}, {"b.ini", Car("560")}},
+     [](const std::string& cars) { DeleteFileA((cars + "\\b.ini").c_str()); },
+     {"[ZEB] CONFIG_REMOVED_INACTIVE file=b.ini model=560 interior=0"}},
+    {"Renamed", {{"a.ini", Car("411")}},
+     [](const std::string& cars) { MoveFileA((cars + "\\a.ini").c_str(), (cars + "\\b.ini").c_str()); },
+     {"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0",
+      "[ZEB] CONFIG_ADDED file=b.ini model=411 interior=0 value=1", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
+    {"RenamedFromAnotherExtension", {{"a.ini", Car("411")}},
+     [](const std::string& cars) {
+       PutIn(cars, "b.tmp", Car("560"));
+       MoveFileA((cars + "\\b.tmp").c_str(), (cars + "\\b.ini").c_str());
+     },
+     {"[ZEB] CONFIG_ADDED file=b.ini model=560 interior=0 value=2", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
+    {"Replaced", {{"a.ini", Car("411")}, {"bad.ini", kDisabledBad}},
+     [](const std::string& cars) {
+       PutIn(cars, "bad.tmp", Car("560"));
+       MoveFileExA((cars + "\\bad.tmp").c_str(), (cars + "\\bad.ini").c_str(), MOVEFILE_REPLACE_EXISTING);
+     },
+     {"[ZEB] CONFIG_ADDED file=bad.ini model=560 interior=0 value=2", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
+    {"EditedInPlace", {{"a.ini", Car("411")}, {"bad.ini", kDisabledBad}},
+     [](const std::string& cars) {
+       // Written over from the start, neither truncated nor made anew.
+       HANDLE file = CreateFileA((cars + "\\bad.ini").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+       std::string text = Car("560");
+       DWORD written = 0;
+       WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+       CloseHandle(file);
+     },
+     {"[ZEB] CONFIG_ADDED file=bad.ini model=560 interior=0 value=2", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
+    {"FolderDeletedAndMadeAgain", {{"a.ini", Car("411")}},
+     [](const std::string& cars) {
+       scanfiles::RemoveTree(cars);
+       CreateDirectoryA(cars.c_str(), nullptr);
+       PutIn(cars, "c.ini", Car("560"));
+     },
+     {"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0",
+      "[ZEB] CONFIG_ADDED file=c.ini model=560 interior=0 value=1", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
+    {"FolderRenamedAwayAndAnotherRenamedIn", {{"a.ini", Car("411")}},
+     [](const std::string& cars) {
+       CreateDirectoryA((cars + "_new").c_str(), nullptr);
+       PutIn(cars + "_new", "c.ini", Car("560"));
+       MoveFileA(cars.c_str(), (cars + "_old").c_str());
+       MoveFileA((cars + "_new").c_str(), cars.c_str());
+     },
+     {"[ZEB] CONFIG_REMOVED_INACTIVE file=a.ini model=411 interior=0",
+      "[ZEB] CONFIG_ADDED file=c.ini model=560 interior=0 value=1", "[ZEB] RESCAN_NEW_CONFIGS value=1"}},
+};
+
+class FolderChanges : public ScanTest, public ::testing::WithParamInterface<FolderChange> {};
+
+TEST_P(FolderChanges, SeenByTheNextRescanAndOnlyThere) {
+  const FolderChange& change = GetParam();
+  for (const auto& file : change.before) Put(file.first, file.second);
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  LoadAndScan();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Rescan(), std::vector<std::string>{}) << "unchanged, rescan " << i;
+  change.change(cars_);
+  EXPECT_EQ(Rescan(), change.lines);
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+  // A second change after the watch was armed again.
+  Put("z.ini", Car("411"));
+  std::vector<std::string> lines = Rescan();
+  ASSERT_EQ(lines.size(), 2u) << Joined(lines);
+  EXPECT_EQ(lines[0].rfind("[ZEB] CONFIG_ADDED file=z.ini model=411 interior=0 value=", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "[ZEB] RESCAN_NEW_CONFIGS value=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FolderChanges, ::testing::ValuesIn(kFolderChanges),
+                         [](const ::testing::TestParamInfo<FolderChange>& info) { return info.param.name; });
+
+// The folder settled, then files put in by the hundred: the table is one
+// short of full afterwards, so that no limit line comes later.
+TEST_F(ScanTest, BurstOfAThousandNewFilesIsTakenByOneRescan) {
+  Put("a.ini", Car("411"));
+  ASSERT_TRUE(scanfiles::SettleFolder(cars_));
+  LoadAndScan();
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+  for (int i = 0; i < 998; ++i) Put("burst_" + std::to_string(i) + ".ini", Car("560"));
+  std::vector<std::string> lines = Rescan();
+  EXPECT_EQ(LinesWithCode(lines, "CONFIG_ADDED").size(), 998u);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "[ZEB] RESCAN_NEW_CONFIGS value=998");
+  EXPECT_EQ(Rescan(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace scenario

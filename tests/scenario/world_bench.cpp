@@ -351,6 +351,44 @@ void PrintFigures(const char* what, const Figures& figures) {
          figures.median, figures.worst, figures.standing, figures.shadows);
 }
 
+// One car file opened and read once, as the module's file image reads it:
+// the floor of a frame that spawns a car (microseconds, median).
+double ReadOnceCost(const LARGE_INTEGER& frequency, const std::string& cars) {
+  static char buffer[65536];
+  std::vector<double> times;
+  for (int i = 0; i < 200; ++i) {
+    char file[32];
+    snprintf(file, sizeof file, "\\%03d_car.ini", i % 999 + 1);
+    LARGE_INTEGER from, to;
+    QueryPerformanceCounter(&from);
+    HANDLE handle = CreateFileA((cars + file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD read = 0;
+    if (handle != INVALID_HANDLE_VALUE) {
+      ReadFile(handle, buffer, sizeof buffer, &read, nullptr);
+      CloseHandle(handle);
+    }
+    QueryPerformanceCounter(&to);
+    times.push_back(Microseconds(from, to, frequency));
+  }
+  return Median(times);
+}
+
+// What the simulated game itself takes to make a vehicle and put it in the
+// world (microseconds, median): part of any spawn frame, not the module's.
+double VehicleMakingCost(const LARGE_INTEGER& frequency) {
+  std::vector<double> times;
+  for (int i = 0; i < 50; ++i) {
+    LARGE_INTEGER from, to;
+    QueryPerformanceCounter(&from);
+    sim::Entity* vehicle = sim::CreateVehicle(560, sim::Vec3{kSpawnX, kSpawnY + 400.0f, 13.3f});
+    QueryPerformanceCounter(&to);
+    times.push_back(Microseconds(from, to, frequency));
+    if (vehicle) sim::DeleteEntity(vehicle);
+  }
+  return Median(times);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,9 +428,13 @@ int main(int argc, char** argv) {
   sim::RunFrame();  // the initial scan of the folder
   QueryPerformanceCounter(&to);
   const double scanTime = Microseconds(from, to, frequency);
+  // The files as if put there long before (the start-up files were written
+  // just now): the rescan trusts the folder's stamp once its last change has
+  // settled.
+  scanfiles::SettleFolder(folder + "\\parked_cars");
   const uint32_t scanClock = sim::Clock();
   sim::SetCallDetailsKept(keepCallLog);
-  uint64_t ordinaryCalls = 0;
+  uint64_t ordinaryCalls = 0, spawnCalls = 0;
 
   Kind ordinary{"ordinary frames", {}};
   Kind update{"world-update frames", {}};
@@ -418,6 +460,7 @@ int main(int argc, char** argv) {
     removals += removed ? 1 : 0;
     if (spawned) {
       spawn.times.push_back(time);
+      spawnCalls += calls;
     } else if (removed) {
       release.times.push_back(time);
     } else if (rescanned) {
@@ -454,6 +497,28 @@ int main(int argc, char** argv) {
   Print(spawn, baseline);
   Print(release, baseline);
   Print(rescan, baseline);
+
+  // The goals as ratios against floors of this run. A car is spawned only in
+  // a world-update frame, so a spawn frame is set beside a world-update frame
+  // plus what placing a car cannot do without: reading its file once, the
+  // game routine calls it makes, and the simulated game making the vehicle.
+  // A rescan frame is set beside an ordinary frame with the 1000 slots.
+  const double readOnce = ReadOnceCost(frequency, folder + "\\parked_cars");
+  const double making = VehicleMakingCost(frequency);
+  auto median = [&](const Kind& kind) {
+    std::vector<double> times = kind.times;
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0.0 : times[times.size() / 2] - baseline;
+  };
+  const double callsPerSpawn = spawn.times.empty() ? 0.0 : static_cast<double>(spawnCalls) / spawn.times.size();
+  const double spawnFloor = readOnce + callsPerSpawn * callCost + making;
+  printf("\nFloors of this run: one car file opened and read once %.1f us; a spawn frame's %.1f game routine calls "
+         "%.1f us; the simulated game making one vehicle %.1f us\n",
+         readOnce, callsPerSpawn, callsPerSpawn * callCost, making);
+  printf("  %-60s %8.2f x\n", "(spawn frame - world-update frame) / (read once + calls + making)",
+         (median(spawn) - median(update)) / spawnFloor);
+  printf("  %-60s %8.2f x\n", "rescan frame / ordinary frame (medians)",
+         median(ordinary) > 0 ? median(rescan) / median(ordinary) : 0.0);
   for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
   sim::UnloadModule(module);
   bool clean = sim::Anomalies().empty();
