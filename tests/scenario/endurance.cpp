@@ -26,6 +26,7 @@
 
 #include <stdio.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -238,13 +239,26 @@ void ListFiles(const std::string& folder, const std::string& prefix, std::vector
   FindClose(find);
 }
 
-// The log of one run, without the session time line (the clock's).
-std::string Run(uint32_t seed, int rounds, int sessions) {
+// The log of one run without the session time lines (the clock's), as a
+// hash and a length: a long run writes a log of many megabytes.
+struct LogPrint {
+  uint64_t hash;
+  size_t bytes;
+  bool operator==(const LogPrint& other) const { return hash == other.hash && bytes == other.bytes; }
+};
+
+LogPrint Run(uint32_t seed, int rounds, int sessions) {
   sim::Start();
+  // Only counted: the arguments of millions of routine calls would fill the
+  // process's memory.
+  sim::SetCallDetailsKept(false);
   if (!sim::UseSimulatedKeyboard()) Fail("the simulated keyboard is not there");
   const std::string folder = sim::PrepareModuleFolder("endurance\\game");
   inicorpus::Corpus corpus(seed);
-  for (int round = 0; round < rounds; ++round) Round(&corpus, folder, round);
+  for (int round = 0; round < rounds; ++round) {
+    Round(&corpus, folder, round);
+    if ((round + 1) % 100 == 0) printf("  %d rounds, %d failures so far\n", round + 1, gFailures);
+  }
   Sessions(&corpus, folder, sessions);
   std::vector<std::string> files;
   ListFiles(sim::WorkFolder() + "\\endurance", "", &files);
@@ -253,35 +267,38 @@ std::string Run(uint32_t seed, int rounds, int sessions) {
       Fail("written outside the module's own files: " + file);
     }
   }
-  std::string log;
-  scanfiles::ReadFile(folder + "\\zeb.log", &log);
-  std::string kept;
+  // Read line by line: the log of a long run is not held whole.
+  std::ifstream lines(folder + "\\zeb.log", std::ios::binary);
+  LogPrint print{1469598103934665603ull, 0};
   int spawns = 0, reloads = 0, added = 0, tools = 0;
-  for (const std::string& line : scanfiles::SplitLines(log)) {
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     spawns += line.rfind("[ZEB] SPAWN ", 0) == 0;
     reloads += line.find("player returned after load") != std::string::npos;
     added += line.rfind("[ZEB] CONFIG_ADDED ", 0) == 0;
     tools += line.rfind("[ZEB] CREATOR_HOTKEY", 0) == 0 || line.rfind("[ZEB] RENUMBER_HOTKEY", 0) == 0 ||
              line.rfind("[ZEB] UPDATER_HOTKEY", 0) == 0;
     if (line.rfind("[ZEB] SESSION", 0) == 0 || line.find("TIME") != std::string::npos) continue;
-    kept += line + "\n";
+    for (char c : line + "\n") print.hash = (print.hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    print.bytes += line.size() + 1;
   }
   printf("  run of seed %u: %d cars added, %d spawns, %d game loads, %d tool runs\n", seed, added, spawns, reloads,
          tools);
-  return kept;
+  return print;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IONBF, 0);
   uint32_t seed = argc > 1 ? static_cast<uint32_t>(strtoul(argv[1], nullptr, 10)) : 1;
   int rounds = argc > 2 ? atoi(argv[2]) : 2;
   int sessions = argc > 3 ? atoi(argv[3]) : 3;
-  std::string first = Run(seed, rounds, sessions);
-  std::string second = Run(seed, rounds, sessions);
-  if (first != second) Fail("the same seed gave another log");
-  if (first.empty()) Fail("no log was written");
+  LogPrint first = Run(seed, rounds, sessions);
+  LogPrint second = Run(seed, rounds, sessions);
+  if (!(first == second)) Fail("the same seed gave another log");
+  if (first.bytes == 0) Fail("no log was written");
   printf("endurance seed %u, %d rounds, %d session changes: %d failures, %zu log bytes\n", seed, rounds, sessions,
-         gFailures, first.size());
+         gFailures, first.bytes);
   return gFailures == 0 ? 0 : 1;
 }
