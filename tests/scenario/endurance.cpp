@@ -49,10 +49,11 @@ void Fail(const std::string& what) {
   printf("FAIL: %s\n", what.c_str());
 }
 
+size_t gAnomaliesSeen = 0;
+
 void CheckAnomalies(const std::string& where) {
-  static size_t seen = 0;
   const std::vector<std::string>& anomalies = sim::Anomalies();
-  for (; seen < anomalies.size(); ++seen) Fail(where + ": " + anomalies[seen]);
+  for (; gAnomaliesSeen < anomalies.size(); ++gAnomaliesSeen) Fail(where + ": " + anomalies[gAnomaliesSeen]);
 }
 
 std::string Number(float value) {
@@ -116,6 +117,16 @@ void CheckNothingHeld(sim::ModuleHandle module, const std::vector<sim::Entity*>&
       if (sim::InsideModule(module, variable)) Fail(where + ": a car of the earlier session is still held");
     }
   }
+}
+
+void NewGameProcess() {
+  CheckAnomalies("end of the game");
+  sim::Start();
+  gAnomaliesSeen = sim::Anomalies().size();
+  // Only counted: the arguments of millions of routine calls would fill the
+  // process's memory.
+  sim::SetCallDetailsKept(false);
+  if (!sim::UseSimulatedKeyboard()) Fail("the simulated keyboard is not there");
 }
 
 // A game session change: a game load (some of the world's vehicles kept) or
@@ -182,6 +193,10 @@ void Start(inicorpus::Corpus* corpus, const std::string& folder, const std::stri
 void Round(inicorpus::Corpus* corpus, const std::string& folder, int round) {
   const std::string cars = folder + "\\parked_cars";
   const std::string where = "round " + std::to_string(round);
+  // A fresh game each round: the simulated game keeps every deleted vehicle
+  // (to catch a use after the deletion), which over thousands of rounds
+  // would fill the process's memory.
+  NewGameProcess();
   CreateDirectoryA(cars.c_str(), nullptr);
   for (int i = 0; i < kFilesPerRound; ++i) {
     scanfiles::WriteFile(cars + "\\c" + std::to_string(i) + ".ini", CarText(corpus));
@@ -196,6 +211,7 @@ void Round(inicorpus::Corpus* corpus, const std::string& folder, int round) {
 // near them, driving some away between the changes.
 void Sessions(inicorpus::Corpus* corpus, const std::string& folder, int sessions) {
   if (sessions <= 0) return;
+  NewGameProcess();
   const std::string cars = folder + "\\parked_cars";
   CreateDirectoryA(cars.c_str(), nullptr);
   for (int i = 0; i < 50; ++i) scanfiles::WriteFile(cars + "\\s" + std::to_string(i) + ".ini", RoadCar(corpus));
@@ -248,11 +264,7 @@ struct LogPrint {
 };
 
 LogPrint Run(uint32_t seed, int rounds, int sessions) {
-  sim::Start();
-  // Only counted: the arguments of millions of routine calls would fill the
-  // process's memory.
-  sim::SetCallDetailsKept(false);
-  if (!sim::UseSimulatedKeyboard()) Fail("the simulated keyboard is not there");
+  NewGameProcess();
   const std::string folder = sim::PrepareModuleFolder("endurance\\game");
   inicorpus::Corpus corpus(seed);
   for (int round = 0; round < rounds; ++round) {
