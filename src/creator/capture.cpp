@@ -28,7 +28,6 @@ constexpr float kRadiansToDegrees = 57.2958f;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kMaxHeightAboveBase = 5.0f;
-constexpr int32_t kStreamingFlags = 2;
 constexpr int32_t kComponentIdLimit = 0x8000;
 constexpr uint8_t kKindMask = 0x7C;  // component kind in bits 2..6 of the kind byte
 constexpr int32_t kKindHydraulics = 16;
@@ -98,7 +97,7 @@ bool PlaceOnGround(const CaptureInput& in, Capture* capture, float* pos) {
   if (in.driving) {
     height = HostVehicleHeightAboveRoad(in.vehicle);
   } else {
-    HostRequestModel(model, kStreamingFlags);
+    HostRequestModel(model, game::kRequestFlags);
     HostLoadRequestedModels();
     if (!ModelReady(model)) {
       LogEvent("CREATOR_Z_MODEL_COLLISION_WAIT", nullptr, model, interior, kAbsent);

@@ -29,6 +29,8 @@ constexpr uint32_t kLowestTable = 0x10000;
 }  // namespace streaming_info
 // Texture dictionaries are streamed as model numbers above the models.
 constexpr int32_t kTxdModelBase = 20000;
+// The streaming flags of every model and upgrade request the module makes.
+constexpr int32_t kRequestFlags = 2;
 }  // namespace game
 
 inline void HostRequestModel(int32_t modelId, int32_t flags) {

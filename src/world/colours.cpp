@@ -4,16 +4,13 @@
 #include "config/slots.h"
 #include "core/log.h"
 #include "game/vehicles.h"
+#include "world/world_common.h"
 
 namespace zeb {
 
 namespace {
 
 constexpr uint32_t kHighestColour = 127;
-
-void LogSlot(const ConfigSlot* slot, const char* code, int32_t value) {
-  LogEvent(code, slot->fileName, slot->config.model, slot->config.interior, value);
-}
 
 }  // namespace
 
@@ -27,21 +24,21 @@ void ApplyColours(ConfigSlot* slot, Vehicle* vehicle) {
     if (colour <= kHighestColour) {
       HostSetVehicleColour(vehicle, k, static_cast<uint8_t>(colour));
       ++set;
-      LogSlot(slot, "COLOR_CHANNEL_SET", channel + static_cast<int32_t>(colour));
+      LogSlotEvent(slot, "COLOR_CHANNEL_SET", channel + static_cast<int32_t>(colour));
     } else {
-      LogSlot(slot, "COLOR_CHANNEL_KEPT", channel + HostVehicleColour(vehicle, k));
+      LogSlotEvent(slot, "COLOR_CHANNEL_KEPT", channel + HostVehicleColour(vehicle, k));
     }
   }
-  if (set > 0) LogSlot(slot, "COLOR_APPLIED", set);
+  if (set > 0) LogSlotEvent(slot, "COLOR_APPLIED", set);
 }
 
 void ApplyBomb(ConfigSlot* slot, Vehicle* vehicle) {
   if (!slot || !vehicle || slot->config.bomb == 0) return;
   if (GetModelClass(slot->config.model) == kClassTunable) {
     HostArmTimedBomb(vehicle);
-    LogSlot(slot, "BOMB_TIMED_APPLIED", 1);
+    LogSlotEvent(slot, "BOMB_TIMED_APPLIED", 1);
   } else {
-    LogSlot(slot, "BOMB_UNSUPPORTED_KIND", slot->config.bomb);
+    LogSlotEvent(slot, "BOMB_UNSUPPORTED_KIND", slot->config.bomb);
   }
 }
 

@@ -25,7 +25,6 @@ uint32_t exteriorReadySince;
 namespace {
 
 constexpr uint32_t kExteriorSettleMs = 200;
-constexpr int32_t kStreamingFlags = 2;
 constexpr int32_t kReleasedCreatedBy = game::created_by::kRandom;
 
 bool IsRequestableModel(int32_t modelId) { return modelId >= 0 && modelId < HostModelCount(); }
@@ -33,11 +32,11 @@ bool IsRequestableModel(int32_t modelId) { return modelId >= 0 && modelId < Host
 // Requests the car, tuning and trailer models ahead of the spawn.
 void Preload(ConfigSlot* slot) {
   const CarConfig& config = slot->config;
-  if (IsRequestableModel(config.model)) HostRequestModel(config.model, kStreamingFlags);
+  if (IsRequestableModel(config.model)) HostRequestModel(config.model, game::kRequestFlags);
   PreloadTuning(slot);
   int32_t trailers = config.trailerCount < kMaxTrailers ? config.trailerCount : kMaxTrailers;
   for (int32_t i = 0; i < trailers; ++i) {
-    if (IsRequestableModel(config.trailerModel[i])) HostRequestModel(config.trailerModel[i], kStreamingFlags);
+    if (IsRequestableModel(config.trailerModel[i])) HostRequestModel(config.trailerModel[i], game::kRequestFlags);
   }
   slot->runtime.modelsRequested = 1;
 }

@@ -8,6 +8,7 @@
 #include "game/peds.h"
 #include "game/references.h"
 #include "game/vehicles.h"
+#include "world/world_common.h"
 
 namespace zeb {
 
@@ -19,15 +20,11 @@ constexpr float kMinRadius = 0.25f;
 constexpr float kMaxRadius = 85.0f;
 constexpr float kDefaultRadius = 3.0f;
 
-void LogSlot(const ConfigSlot* slot, const char* code, int32_t value) {
-  LogEvent(code, slot->fileName, slot->config.model, slot->config.interior, value);
-}
-
 int32_t Wait(ConfigSlot* slot, const char* code, int32_t value) {
   slot->runtime.state = SlotState::WaitFar;
   slot->runtime.modelsRequested = 0;
   slot->runtime.reloadArmed = 1;
-  LogSlot(slot, code, value);
+  LogSlotEvent(slot, code, value);
   return 0;
 }
 
@@ -99,14 +96,14 @@ bool ClearBlockingVehicle(ConfigSlot* slot, Vehicle* other, int32_t points) {
     return Wait(slot, random ? "OCCUPANCY_WAIT_RANDOM_OCCUPIED" : "OCCUPANCY_WAIT_PARKED_OCCUPIED", points);
   }
   if (IsCarGeneratorVehicle(other)) {
-    LogSlot(slot, random ? "OCCUPANCY_CLEAN_CARGEN_RANDOM" : "OCCUPANCY_CLEAN_CARGEN_PARKED", points);
+    LogSlotEvent(slot, random ? "OCCUPANCY_CLEAN_CARGEN_RANDOM" : "OCCUPANCY_CLEAN_CARGEN_PARKED", points);
     HostDeleteVehicle(other);
     return true;
   }
   if (HostVehiclePlayerOwned(other)) {
     return Wait(slot, random ? "OCCUPANCY_WAIT_PLAYER_OWNED_RANDOM" : "OCCUPANCY_WAIT_PLAYER_OWNED_PARKED", points);
   }
-  LogSlot(slot, random ? "OCCUPANCY_CLEAN_RANDOM" : "OCCUPANCY_CLEAN_PARKED", points);
+  LogSlotEvent(slot, random ? "OCCUPANCY_CLEAN_RANDOM" : "OCCUPANCY_CLEAN_PARKED", points);
   HostDeleteVehicle(other);
   return true;
 }
@@ -153,37 +150,37 @@ int32_t OccupancyCheck(ConfigSlot* slot, Vehicle* newCar, const float* pos) {
       if (entity == player) continue;
       const uint8_t createdBy = HostPedCreatedBy(entity);
       if (createdBy != game::created_by::kMission) {
-        LogSlot(slot, "OCCUPANCY_PED_IGNORED", createdBy);
+        LogSlotEvent(slot, "OCCUPANCY_PED_IGNORED", createdBy);
         continue;
       }
-      LogSlot(slot, "OCCUPANCY_NATIVE_PROBE_MISSION_PED", i);
+      LogSlotEvent(slot, "OCCUPANCY_NATIVE_PROBE_MISSION_PED", i);
       int32_t points = 0;
       if (!ContactTest(newCar, entity, &points)) {
-        LogSlot(slot, "OCCUPANCY_MISSION_PED_UNTESTABLE", -1);
+        LogSlotEvent(slot, "OCCUPANCY_MISSION_PED_UNTESTABLE", -1);
         return Wait(slot, "OCCUPANCY_WAIT_MISSION_PED", -1);
       }
       if (points == 0) {
-        LogSlot(slot, "OCCUPANCY_MISSION_PED_CLEAR", 0);
+        LogSlotEvent(slot, "OCCUPANCY_MISSION_PED_CLEAR", 0);
         continue;
       }
-      LogSlot(slot, points > 0 ? "OCCUPANCY_MISSION_PED_COLLISION" : "OCCUPANCY_MISSION_PED_UNTESTABLE", points);
+      LogSlotEvent(slot, points > 0 ? "OCCUPANCY_MISSION_PED_COLLISION" : "OCCUPANCY_MISSION_PED_UNTESTABLE", points);
       return Wait(slot, "OCCUPANCY_WAIT_MISSION_PED", points);
     }
     if (HostIsVehicleType(entity)) {
       if (IsUntouchedParkedCar(entity)) {
-        LogSlot(slot, "OCCUPANCY_ALLOW_CONFIGURED_ZEB", kAbsent);
+        LogSlotEvent(slot, "OCCUPANCY_ALLOW_CONFIGURED_ZEB", kAbsent);
         continue;
       }
-      LogSlot(slot, "OCCUPANCY_NATIVE_PROBE_VEHICLE", i);
+      LogSlotEvent(slot, "OCCUPANCY_NATIVE_PROBE_VEHICLE", i);
       int32_t points = 0;
       if (!ContactTest(newCar, entity, &points)) {
         points = -1;
-        LogSlot(slot, "OCCUPANCY_VEHICLE_UNTESTABLE", points);
+        LogSlotEvent(slot, "OCCUPANCY_VEHICLE_UNTESTABLE", points);
       } else if (points == 0) {
-        LogSlot(slot, "OCCUPANCY_VEHICLE_CLEAR", 0);
+        LogSlotEvent(slot, "OCCUPANCY_VEHICLE_CLEAR", 0);
         continue;
       } else {
-        LogSlot(slot, points > 0 ? "OCCUPANCY_VEHICLE_COLLISION" : "OCCUPANCY_VEHICLE_UNTESTABLE", points);
+        LogSlotEvent(slot, points > 0 ? "OCCUPANCY_VEHICLE_COLLISION" : "OCCUPANCY_VEHICLE_UNTESTABLE", points);
       }
       if (!ClearBlockingVehicle(slot, static_cast<Vehicle*>(entity), points)) return 0;
     }

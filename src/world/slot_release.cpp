@@ -25,10 +25,6 @@ void DeleteOrRelease(Vehicle* vehicle) {
 
 }  // namespace
 
-void LogSlotEvent(const ConfigSlot* slot, const char* code, int32_t value) {
-  LogEvent(code, slot->fileName, slot->config.model, slot->config.interior, value);
-}
-
 void RearmSlot(ConfigSlot* slot) {
   ReloadConfigSlot(slot, false);
   slot->runtime.state = SlotState::Rearmed;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/slots.h"
+#include "world/world_common.h"
 
 namespace zeb {
 
@@ -18,7 +19,5 @@ bool SlotRemovedAfter(ConfigSlot* slot, const char* reason);
 // deleted, so that no occupant and no tow partner is left with a vehicle
 // that no longer exists.
 void DespawnSlotVehicles(ConfigSlot* slot);
-// Writes an event line with the slot's file name, model and interior.
-void LogSlotEvent(const ConfigSlot* slot, const char* code, int32_t value);
 
 }  // namespace zeb

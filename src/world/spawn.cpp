@@ -18,6 +18,7 @@
 #include "world/occupancy.h"
 #include "world/trailers.h"
 #include "world/tuning.h"
+#include "world/world_common.h"
 #include "world/world_math.h"
 
 namespace zeb {
@@ -27,7 +28,6 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kMaxHeightAboveBase = 5.0f;
 constexpr float kDegenerate = 1e-6f;
-constexpr int32_t kStreamingFlags = 2;
 constexpr int32_t kNitroManualMode = 4;
 constexpr int32_t kNitroX10Upgrade = 1010;
 
@@ -38,31 +38,19 @@ bool IsGroundClass(ModelClass modelClass) {
          modelClass == 9;
 }
 
-void LogSlot(const ConfigSlot* slot, const char* code, int32_t value) {
-  LogEvent(code, slot->fileName, slot->config.model, slot->config.interior, value);
-}
-
-// The model is in memory: its record, its collision model and the collision data.
-bool ModelReady(int32_t modelId) {
-  ModelRecord* record = HostModelRecord(modelId);
-  if (!record) return false;
-  void* collision = HostCollisionModel(record);
-  return collision && HostCollisionData(collision);
-}
-
 bool CollisionReady(const ConfigSlot* slot, const float* pos) {
   int32_t interior = slot->config.interior;
   if (interior != 0) {
     HostRequestCollision(pos, interior);
     if (HostIsCollisionLoaded(pos, interior)) return true;
-    LogSlot(slot, "INTERIOR_COLLISION_WAIT", kAbsent);
+    LogSlotEvent(slot, "INTERIOR_COLLISION_WAIT", kAbsent);
     return false;
   }
   HostLoadSceneCollision(pos);
   HostLoadScene(pos);
   HostRequestCollision(pos, 0);
   if (HostIsCollisionLoaded(pos, 0)) return true;
-  LogSlot(slot, "EXTERIOR_COLLISION_WAIT", kAbsent);
+  LogSlotEvent(slot, "EXTERIOR_COLLISION_WAIT", kAbsent);
   return false;
 }
 
@@ -187,7 +175,7 @@ void SpawnAttempt(ConfigSlot* slot) {
   if (!UsablePlace(config)) return;
 
   if (!CollisionReady(slot, pos)) return;
-  HostRequestModel(config.model, kStreamingFlags);
+  HostRequestModel(config.model, game::kRequestFlags);
   HostLoadRequestedModels();
   if (!ModelReady(config.model)) return;
   ResolvedTuning tuning;
@@ -195,7 +183,7 @@ void SpawnAttempt(ConfigSlot* slot) {
 
   Vehicle* vehicle = HostCreateVehicle(config.model, game::created_by::kParked);
   if (!vehicle) {
-    LogSlot(slot, "NATIVE_PARKED_CREATE_FAIL", kAbsent);
+    LogSlotEvent(slot, "NATIVE_PARKED_CREATE_FAIL", kAbsent);
     return;
   }
 
@@ -208,11 +196,11 @@ void SpawnAttempt(ConfigSlot* slot) {
     void* hitEntity = nullptr;
     if (height > 0.0f && height <= kMaxHeightAboveBase && ProbeGround(pos, height, &groundZ, &hitEntity, normal)) {
       pos[2] = groundZ + height;
-      LogSlot(slot, inside ? "INTERIOR_LOCAL_GROUND_OK" : "EXTERIOR_LOCAL_GROUND_OK",
-              TruncateToInt32(groundZ * 1000.0f));
+      LogSlotEvent(slot, inside ? "INTERIOR_LOCAL_GROUND_OK" : "EXTERIOR_LOCAL_GROUND_OK",
+                   TruncateToInt32(groundZ * 1000.0f));
     } else {
-      LogSlot(slot, inside ? "INTERIOR_LOCAL_GROUND_MISS" : "EXTERIOR_LOCAL_GROUND_MISS",
-              TruncateToInt32(height * 1000.0f));
+      LogSlotEvent(slot, inside ? "INTERIOR_LOCAL_GROUND_MISS" : "EXTERIOR_LOCAL_GROUND_MISS",
+                   TruncateToInt32(height * 1000.0f));
       HostDeleteVehicle(vehicle);
       return;
     }
@@ -232,11 +220,11 @@ void SpawnAttempt(ConfigSlot* slot) {
   PlaceVehicle(vehicle, pos, heading, static_cast<uint8_t>(config.interior));
   if (onGround) {
     int32_t applied = AlignToSlope(vehicle, normal);
-    LogSlot(slot, applied ? "SLOPE_ALIGN_APPLIED" : "SLOPE_ALIGN_SKIPPED", TruncateToInt32(normal[2] * 1000.0f));
+    LogSlotEvent(slot, applied ? "SLOPE_ALIGN_APPLIED" : "SLOPE_ALIGN_SKIPPED", TruncateToInt32(normal[2] * 1000.0f));
   }
   if (modelClass == kClassTunable) HalloweenSpawnCheck(slot, vehicle);
 
-  LogSlot(slot, "NATIVE_PARKED_ADDED", game::created_by::kParked);
+  LogSlotEvent(slot, "NATIVE_PARKED_ADDED", game::created_by::kParked);
   runtime.vehicle = vehicle;
   HostRegisterReference(vehicle, &runtime.vehicle);
   if (config.neonOn && HostIsEntityValid(vehicle)) TrackNeon(slot, vehicle);
@@ -247,7 +235,7 @@ void SpawnAttempt(ConfigSlot* slot) {
   runtime.spawnCount += 1;
   if (config.trailerCount > 0) BuildTrailerChain(slot);
   runtime.modelsRequested = 0;
-  LogSlot(slot, "SPAWN", runtime.spawnCount);
+  LogSlotEvent(slot, "SPAWN", runtime.spawnCount);
   runtime.state = SlotState::Spawned;
 }
 

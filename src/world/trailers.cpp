@@ -14,13 +14,13 @@
 #include "game/vehicles.h"
 #include "world/spawn.h"
 #include "world/vehicle_pool.h"
+#include "world/world_common.h"
 #include "world/world_math.h"
 
 namespace zeb {
 
 namespace {
 
-constexpr int32_t kStreamingFlags = 2;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kPi = 3.1415927f;
@@ -70,16 +70,6 @@ bool LinkedEitherWay(const Vehicle* trailer, const Vehicle* tractor) {
 // Events of trailer index i carry its configured model.
 void LogTrailer(const ConfigSlot* slot, int32_t index, const char* code, int32_t value) {
   LogEvent(code, slot->fileName, slot->config.trailerModel[index], slot->config.interior, value);
-}
-void LogCar(const ConfigSlot* slot, const char* code, int32_t value) {
-  LogEvent(code, slot->fileName, slot->config.model, slot->config.interior, value);
-}
-
-bool ModelReady(int32_t modelId) {
-  ModelRecord* record = HostModelRecord(modelId);
-  if (!record) return false;
-  void* collision = HostCollisionModel(record);
-  return collision && HostCollisionData(collision);
 }
 
 float RadiansOf(float degrees) { return degrees * kDegreesToRadians; }
@@ -313,7 +303,7 @@ void RegisterGuard(ConfigSlot* slot) {
     record = &guardRecords[guardRecordsUsed++];
     FillBytes(record, 0, sizeof *record);
   } else {
-    LogCar(slot, "TRAILER_GUARD_REGISTRY_FULL", prefix);
+    LogSlotEvent(slot, "TRAILER_GUARD_REGISTRY_FULL", prefix);
     return;
   }
   record->active = 1;
@@ -327,7 +317,7 @@ void RegisterGuard(ConfigSlot* slot) {
     record->trailers[k] = runtime.trailerVehicles[k];
     HostRegisterReference(record->trailers[k], &record->trailers[k]);
   }
-  LogCar(slot, "TRAILER_GUARD_TRACKED", prefix);
+  LogSlotEvent(slot, "TRAILER_GUARD_TRACKED", prefix);
 }
 
 // Whether the record guards v as its d-th trailer along an intact chain.
@@ -387,7 +377,7 @@ void BuildTrailerChain(ConfigSlot* slot) {
       stoppedAt = i;
       break;
     }
-    HostRequestModel(model, kStreamingFlags);
+    HostRequestModel(model, game::kRequestFlags);
     HostLoadRequestedModels();
     if (!ModelReady(model)) {
       LogTrailer(slot, i, "TRAILER_MODEL_NOT_READY", i + 1);
@@ -463,9 +453,9 @@ void BuildTrailerChain(ConfigSlot* slot) {
   }
 
   if (stoppedAt < 0) {
-    LogCar(slot, "TRAILER_CHAIN_READY", count);
+    LogSlotEvent(slot, "TRAILER_CHAIN_READY", count);
   } else {
-    LogCar(slot, "TRAILER_CHAIN_STOP", stoppedAt);
+    LogSlotEvent(slot, "TRAILER_CHAIN_STOP", stoppedAt);
   }
   RegisterGuard(slot);
 }

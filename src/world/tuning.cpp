@@ -8,6 +8,7 @@
 #include "game/models.h"
 #include "game/streaming.h"
 #include "game/vehicles.h"
+#include "world/world_common.h"
 
 namespace zeb {
 
@@ -32,7 +33,6 @@ enum Entry : int32_t {
   kStereo = 14,
 };
 
-constexpr int32_t kStreamingFlags = 2;
 constexpr int32_t kIdLimit = 0x8000;    // component ids are 16-bit
 constexpr int32_t kMaxPaintjob = 4;
 constexpr int32_t kRemapCountLimit = 0x8000;
@@ -40,10 +40,6 @@ constexpr uint8_t kKindMask = 0x7C;     // component kind in bits 2..6
 constexpr uint8_t kNitroKind = 15, kHydraulicsKind = 16, kStereoKind = 17;
 // Nitro 1 (x2), 2 (x5), 3 (x10) and 4 (x10 in manual mode).
 constexpr int32_t kNitroUpgrades[4] = {1009, 1008, 1010, 1010};
-
-void LogSlot(const ConfigSlot* slot, const char* code, int32_t value) {
-  LogEvent(code, slot->fileName, slot->config.model, slot->config.interior, value);
-}
 
 // The component kind of an id that has a type 1 record below the model count, or -1.
 int32_t ComponentKind(int32_t id) {
@@ -103,14 +99,14 @@ bool Installed(const Vehicle* vehicle, int32_t id) {
 
 void Install(ConfigSlot* slot, Vehicle* vehicle, int32_t id, const char* code) {
   HostAddUpgrade(vehicle, id);
-  LogSlot(slot, code, id);
+  LogSlotEvent(slot, code, id);
 }
 
 void InstallChecked(ConfigSlot* slot, Vehicle* vehicle, int32_t id, const char* resolved, const char* installed,
                     const char* notInstalled) {
-  LogSlot(slot, resolved, id);
+  LogSlotEvent(slot, resolved, id);
   HostAddUpgrade(vehicle, id);
-  LogSlot(slot, Installed(vehicle, id) ? installed : notInstalled, id);
+  LogSlotEvent(slot, Installed(vehicle, id) ? installed : notInstalled, id);
 }
 
 }  // namespace
@@ -143,7 +139,7 @@ void ResolveTuning(const ConfigSlot* slot, ResolvedTuning* record) {
     int32_t partner = -1;
     int32_t id = FindTuningVariant(config.model, part.kind, part.value, &partner);
     if (id < 0 || (part.index == kSide && partner < 0)) {
-      LogSlot(slot, part.unavailable, part.value);
+      LogSlotEvent(slot, part.unavailable, part.value);
       continue;
     }
     entry[part.index] = id;
@@ -159,7 +155,7 @@ void ResolveTuning(const ConfigSlot* slot, ResolvedTuning* record) {
     if (ComponentKind(id) == kNitroKind) {
       entry[kNitro] = id;
     } else {
-      LogSlot(slot, "NITRO_MODEL_UNREGISTERED", id);
+      LogSlotEvent(slot, "NITRO_MODEL_UNREGISTERED", id);
     }
   }
   if (config.hydraulics == 1) entry[kHydraulics] = LowestComponentOfKind(kHydraulicsKind);
@@ -171,10 +167,10 @@ void PreloadTuning(ConfigSlot* slot) {
   ResolvedTuning record;
   ResolveTuning(slot, &record);
   for (int32_t i = 0; i < kResolvedTuningEntries; ++i) {
-    if (Requested(record, i)) HostRequestUpgradeModel(record.entry[i], kStreamingFlags);
+    if (Requested(record, i)) HostRequestUpgradeModel(record.entry[i], game::kRequestFlags);
   }
   int32_t txd = UsableRemapTxd(slot->config.model, record.entry[kPaintjob]);
-  if (txd >= 0) HostRequestModel(game::kTxdModelBase + txd, kStreamingFlags);
+  if (txd >= 0) HostRequestModel(game::kTxdModelBase + txd, game::kRequestFlags);
 }
 
 int32_t TuningStreamReady(ConfigSlot* slot, ResolvedTuning* record) {
@@ -182,38 +178,38 @@ int32_t TuningStreamReady(ConfigSlot* slot, ResolvedTuning* record) {
   ResolveTuning(slot, record);
   const CarConfig& config = slot->config;
   if (config.nitro > 0 && GetModelClass(config.model) != kClassTunable) {
-    LogSlot(slot, "NITRO_NON_AUTO_STAGE2_PENDING", config.nitro);
+    LogSlotEvent(slot, "NITRO_NON_AUTO_STAGE2_PENDING", config.nitro);
   }
   int32_t requests = 0;
   for (int32_t i = 0; i < kResolvedTuningEntries; ++i) {
     if (!Requested(*record, i)) continue;
-    HostRequestUpgradeModel(record->entry[i], kStreamingFlags);
+    HostRequestUpgradeModel(record->entry[i], game::kRequestFlags);
     ++requests;
   }
   const int32_t paintjob = record->entry[kPaintjob];
   const int32_t txd = UsableRemapTxd(config.model, paintjob);
-  if (paintjob > 0 && txd < 0) LogSlot(slot, "TUNING_REMAP_TXD_UNSUPPORTED", paintjob);
+  if (paintjob > 0 && txd < 0) LogSlotEvent(slot, "TUNING_REMAP_TXD_UNSUPPORTED", paintjob);
   if (txd >= 0) {
     ++requests;
-    HostRequestModel(game::kTxdModelBase + txd, kStreamingFlags);
-    LogSlot(slot, "TUNING_REMAP_TXD_REQUEST", txd);
+    HostRequestModel(game::kTxdModelBase + txd, game::kRequestFlags);
+    LogSlotEvent(slot, "TUNING_REMAP_TXD_REQUEST", txd);
   }
   if (requests == 0) return 1;
   HostLoadRequestedModels();
   if (txd >= 0) {
     if (!HostStreamingEntryLoaded(game::kTxdModelBase + txd)) {
-      LogSlot(slot, "TUNING_REMAP_STREAM_WAIT", txd);
+      LogSlotEvent(slot, "TUNING_REMAP_STREAM_WAIT", txd);
       return 0;
     }
-    LogSlot(slot, "TUNING_REMAP_STREAM_READY", txd);
+    LogSlotEvent(slot, "TUNING_REMAP_STREAM_READY", txd);
   }
   for (int32_t i = 0; i < kResolvedTuningEntries; ++i) {
     if (Requested(*record, i) && !HostIsUpgradeModelLoaded(record->entry[i])) {
-      LogSlot(slot, "TUNING_STREAM_WAIT", requests);
+      LogSlotEvent(slot, "TUNING_STREAM_WAIT", requests);
       return 0;
     }
   }
-  LogSlot(slot, "TUNING_STREAM_READY", requests);
+  LogSlotEvent(slot, "TUNING_STREAM_READY", requests);
   return 1;
 }
 
@@ -227,7 +223,7 @@ void ApplyTuning(ConfigSlot* slot, Vehicle* vehicle, const ResolvedTuning* recor
     const int32_t partner = entry[kSidePartner];
     if (!Installed(vehicle, partner)) Install(slot, vehicle, partner, "TUNING_APPLY_SIDE_NATIVE_PARTNER");
     bool pair = Installed(vehicle, entry[kSide]) && Installed(vehicle, partner);
-    LogSlot(slot, pair ? "TUNING_SIDE_PAIR_OK" : "TUNING_SIDE_PAIR_MISSING", partner);
+    LogSlotEvent(slot, pair ? "TUNING_SIDE_PAIR_OK" : "TUNING_SIDE_PAIR_MISSING", partner);
   }
   const struct {
     int32_t index;
@@ -243,9 +239,9 @@ void ApplyTuning(ConfigSlot* slot, Vehicle* vehicle, const ResolvedTuning* recor
   }
   if (entry[kNitro] > 0) {
     HostAddUpgrade(vehicle, entry[kNitro]);
-    LogSlot(slot, Installed(vehicle, entry[kNitro]) ? "NITRO_NATIVE_INSTALLED" : "NITRO_NATIVE_NOT_INSTALLED",
-            entry[kNitro]);
-    LogSlot(slot, "NITRO_BOOST_COUNT", HostVehicleNitroCharges(vehicle));
+    bool installed = Installed(vehicle, entry[kNitro]);
+    LogSlotEvent(slot, installed ? "NITRO_NATIVE_INSTALLED" : "NITRO_NATIVE_NOT_INSTALLED", entry[kNitro]);
+    LogSlotEvent(slot, "NITRO_BOOST_COUNT", HostVehicleNitroCharges(vehicle));
   }
   if (entry[kHydraulics] > 0) {
     InstallChecked(slot, vehicle, entry[kHydraulics], "HYDRAULICS_RESOLVED_FROM_MEMORY", "HYDRAULICS_NATIVE_INSTALLED",
@@ -262,9 +258,9 @@ void ApplyTuning(ConfigSlot* slot, Vehicle* vehicle, const ResolvedTuning* recor
     if (remaps >= kRemapCountLimit) remaps = 0;
     if (model && paintjob <= remaps) {
       HostSetRemap(vehicle, paintjob - 1);
-      LogSlot(slot, "TUNING_APPLY_PAINTJOB", paintjob);
-      LogSlot(slot, HostGetRemap(vehicle) == paintjob - 1 ? "TUNING_REMAP_INDEX_PASS" : "TUNING_REMAP_INDEX_MISMATCH",
-              paintjob);
+      LogSlotEvent(slot, "TUNING_APPLY_PAINTJOB", paintjob);
+      bool kept = HostGetRemap(vehicle) == paintjob - 1;
+      LogSlotEvent(slot, kept ? "TUNING_REMAP_INDEX_PASS" : "TUNING_REMAP_INDEX_MISMATCH", paintjob);
     }
   }
 
@@ -291,7 +287,7 @@ void ApplyTuning(ConfigSlot* slot, Vehicle* vehicle, const ResolvedTuning* recor
   if (!anyPart) return;
   int32_t found = 0;
   for (int32_t index = kFront; index <= kWheels; ++index) found += Installed(vehicle, entry[index]) ? 1 : 0;
-  LogSlot(slot, found == expected ? "TUNING_PREWORLD_PASS" : "TUNING_PREWORLD_INCOMPLETE", found);
+  LogSlotEvent(slot, found == expected ? "TUNING_PREWORLD_PASS" : "TUNING_PREWORLD_INCOMPLETE", found);
 }
 
 }  // namespace zeb
