@@ -87,6 +87,30 @@ TEST_F(WorldTest, ExteriorCarIsNeverDespawnedWhileThePlayerIsInside) {
   EXPECT_FALSE(sim::IsLive(car));
 }
 
+// A shop visit: the shop's interior lies far from its door, so the game's
+// clean-up removes the parked car outside while the player is in. The slot
+// is armed again at once, and the car stands there when he comes back out.
+TEST_F(WorldTest, CarRemovedByTheGameDuringAShopVisitIsBackWhenThePlayerComesOut) {
+  sim::Entity* car = SpawnOne();
+  ASSERT_NE(car, nullptr);
+  sim::SetGameCleanup(true);
+  RunSeconds(1.0f);
+  ASSERT_TRUE(sim::IsLive(car)) << "the clean-up leaves a car beside the player alone";
+
+  sim::EnterInterior(1, sim::Vec3{kX - 900.0f, kY + 600.0f, 1013.3f}, "SHOP");
+  Lines inside = RunSeconds(60.0f);
+  EXPECT_FALSE(sim::IsLive(car)) << "the game's clean-up removes it";
+  EXPECT_EQ(inside, ThenRearmed(Event("EXTERNAL_LOSS_WAIT_ARM")));
+  EXPECT_EQ(CountOf(kInfernus), 0) << "nothing is parked while the player is inside";
+
+  sim::LeaveInterior(sim::Vec3{kX + 30.0f, kY, 13.3f});
+  sim::Entity* back = RunUntilParked(1.0f);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(LinesWithCode(log_.NewLines(), "SPAWN"), Lines{Event("SPAWN", 2)});
+  RunSeconds(1.0f);
+  EXPECT_TRUE(sim::IsLive(back));
+}
+
 TEST_F(WorldTest, InteriorSlotSpawnsOnlyInItsInteriorAndCountsAsFarElsewhere) {
   Put("a.ini", CarFile(kInfernus, kX, kY, kZ, 0.0f, 5));
   Load();
@@ -387,6 +411,26 @@ INSTANTIATE_TEST_SUITE_P(
         OccupancyCase{"ordinary_ped",
                       [] { return sim::CreatePed(kPed, {kX, kY, 14.0f}); },
                       {Event("OCCUPANCY_PED_IGNORED", 1)}, true, true},
+        // The player standing where the car is due: it would be placed on
+        // him. Beside its box he does not count.
+        OccupancyCase{"player_on_the_place",
+                      [] {
+                        sim::MovePlayer(sim::Vec3{kX, kY, 13.3f});
+                        return sim::Player();
+                      },
+                      {Event("OCCUPANCY_WAIT_PLAYER")}, true, false},
+        OccupancyCase{"player_on_the_roof",
+                      [] {
+                        sim::MovePlayer(sim::Vec3{kX + 1.5f, kY + 0.5f, 15.8f});
+                        return sim::Player();
+                      },
+                      {Event("OCCUPANCY_WAIT_PLAYER")}, true, false},
+        OccupancyCase{"player_beside_the_place",
+                      [] {
+                        sim::MovePlayer(sim::Vec3{kX, kY + 1.8f, 13.3f});
+                        return sim::Player();
+                      },
+                      {}, true, true},
         OccupancyCase{"mission_ped",
                       [] {
                         sim::Entity* ped = sim::CreatePed(kPed, {kX, kY, 14.0f});
@@ -462,6 +506,22 @@ TEST_F(WorldTest, InteriorCarIgnoresWhatStandsOutsideAtTheSamePlace) {
   ASSERT_NE(RunUntilParked(), nullptr);
   EXPECT_EQ(Codes(log_.NewLines(), {"OCCUPANCY_NATIVE_PROBE_VEHICLE"}), Lines{});
   EXPECT_TRUE(sim::IsLive(outside));
+}
+
+TEST_F(WorldTest, PlayerStandingOnAnInteriorCarsPlaceMakesItWait) {
+  Put("a.ini", CarFile(kInfernus, kX, kY, kZ, 0.0f, 5));
+  sim::EnterInterior(5, sim::Vec3{kX + 0.5f, kY - 1.0f, 13.3f});
+  Load();
+  Lines lines = RunSeconds(1.0f);
+  EXPECT_EQ(OccupancyLines(lines), Lines{Event("OCCUPANCY_WAIT_PLAYER", "a.ini", kInfernus, 5)});
+  EXPECT_EQ(CountOf(kInfernus), 0);
+  // Waiting until he has been away: stepping aside is not enough.
+  sim::EnterInterior(5, sim::Vec3{kX + 10.0f, kY, 13.3f});
+  EXPECT_EQ(RunSeconds(1.0f), Lines{});
+  sim::LeaveInterior(sim::Vec3{kX + 10.0f, kY, 13.3f});
+  RunSeconds(0.5f);
+  sim::EnterInterior(5, sim::Vec3{kX + 10.0f, kY, 13.3f});
+  EXPECT_NE(RunUntilParked(), nullptr);
 }
 
 TEST_F(WorldTest, TwoConfiguredCarsAtOnePlaceBothSpawn) {
