@@ -172,10 +172,13 @@ int32_t OccupancyCheck(ConfigSlot* slot, Vehicle* newCar, const float* pos) {
     void* entity = list[i];
     if (!entity || entity == newCar || !HostIsEntityValid(entity) || HostEntityArea(entity) != area) continue;
     if (HostIsPedType(entity)) {
-      // The player may stand beside the new car, never inside it: a car
-      // placed on him would trap him or throw him about.
+      // The player on foot may stand beside the new car, never inside it: a
+      // car placed on him would trap him or throw him about. At the wheel
+      // he is his vehicle, which is checked as any other.
       if (entity == player) {
-        if (StandsInBox(newCar, entity)) return Wait(slot, "OCCUPANCY_WAIT_PLAYER", kAbsent);
+        if (!HostFindPlayerVehicle() && StandsInBox(newCar, entity)) {
+          return Wait(slot, "OCCUPANCY_WAIT_PLAYER", kAbsent);
+        }
         continue;
       }
       const uint8_t createdBy = HostPedCreatedBy(entity);

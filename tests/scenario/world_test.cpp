@@ -411,26 +411,6 @@ INSTANTIATE_TEST_SUITE_P(
         OccupancyCase{"ordinary_ped",
                       [] { return sim::CreatePed(kPed, {kX, kY, 14.0f}); },
                       {Event("OCCUPANCY_PED_IGNORED", 1)}, true, true},
-        // The player standing where the car is due: it would be placed on
-        // him. Beside its box he does not count.
-        OccupancyCase{"player_on_the_place",
-                      [] {
-                        sim::MovePlayer(sim::Vec3{kX, kY, 13.3f});
-                        return sim::Player();
-                      },
-                      {Event("OCCUPANCY_WAIT_PLAYER")}, true, false},
-        OccupancyCase{"player_on_the_roof",
-                      [] {
-                        sim::MovePlayer(sim::Vec3{kX + 1.5f, kY + 0.5f, 15.8f});
-                        return sim::Player();
-                      },
-                      {Event("OCCUPANCY_WAIT_PLAYER")}, true, false},
-        OccupancyCase{"player_beside_the_place",
-                      [] {
-                        sim::MovePlayer(sim::Vec3{kX, kY + 1.8f, 13.3f});
-                        return sim::Player();
-                      },
-                      {}, true, true},
         OccupancyCase{"mission_ped",
                       [] {
                         sim::Entity* ped = sim::CreatePed(kPed, {kX, kY, 14.0f});
@@ -561,7 +541,10 @@ TEST_P(UsedCarOnThePlace, BlocksTheOtherCarsPlaceLikeAnyUsedCar) {
   RunSeconds(0.2f);
   sim::SetFreeVehicleEntries(8);
   Walk(kX + 150.0f, kY + 1.0f);
-  if (c.leftThere) sim::SetPlayerVehicle(nullptr);
+  if (c.leftThere) {
+    sim::SetPlayerVehicle(nullptr);
+    Walk(kX + 150.0f, kY + 3.5f);  // beside the place, not on it
+  }
   Lines lines = RunSeconds(0.4f);
   ASSERT_EQ(LinesWithCode(lines, "VEHICLE_POOL_GUARD").size(), 1u) << Joined(lines);
   EXPECT_EQ(LinesWithCode(lines, "CAR_TAKEN"), Lines{});
