@@ -118,6 +118,13 @@ TEST_F(Trailers, ChainOfTwoIsHitchedWithItsAngles) {
     EXPECT_EQ(sim::CreatedBy(trailer), sim::kCreatedParked);
     EXPECT_TRUE(ModuleHolds(trailer));
   }
+  // The truck's tow bar is a node of its frame: the chain was built on the
+  // frame of the placed truck, so the game's next frame, which brings every
+  // frame up to date, still finds the first coupling on it.
+  sim::RunFrame();
+  ASSERT_TRUE(sim::TowBarPoint(truck, false, &bar));
+  ASSERT_TRUE(sim::CouplingPoint(first, &coupling));
+  EXPECT_LT(Distance(bar, coupling), 0.01f);
 
   Lines chain = WithPrefix(lines_, "TRAILER_") + WithPrefix(lines_, "ARTICT3_");
   Lines angles = WithPrefix(lines_, "TRAILER_ANGLE_APPLIED_MDEG");
