@@ -82,7 +82,7 @@ constexpr uint32_t kKernelFunctionCount = sizeof(kKernelFunctionNames) / sizeof(
 static_assert(kKernelFunctionCount == 20, "twenty kernel functions");
 // The kernel functions occupy the first slots of SystemFunctions in the same
 // order; the keyboard function and the optional functions (the file tools',
-// the folder stamp's) follow.
+// the folder stamp's, the pin) follow.
 const char* const kOptionalFunctionNames[] = {
     "MoveFileExA",        "FlushFileBuffers",        "DeleteFileA",        "GetFileAttributesExA",
     "GetSystemTimeAsFileTime", "GetVolumePathNameA", "GetVolumeInformationA", "GetModuleHandleExA"};
