@@ -49,7 +49,7 @@ void ResetScene() {
 
 void OnGameProcess() {
   StreamFrame();
-  TowedCleanupFrame();
+  VehiclesFrame();
   BeginEffectsFrame();
 }
 

@@ -75,6 +75,21 @@ BOOL WINAPI GuardedVirtualProtect(LPVOID address, SIZE_T size, DWORD protection,
   return VirtualProtect(address, size, protection, previous);
 }
 
+// ---- Pinning ----------------------------------------------------------------------------------
+// A module that binds GetModuleHandleExA while it loads gets this stand-in:
+// a request to pin is recorded, not carried out, so that the scenarios can
+// still unload the module and look at what its detach does.
+std::vector<PinRequest> gPins;
+
+BOOL WINAPI RecordingGetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module) {
+  if (flags & GET_MODULE_HANDLE_EX_FLAG_PIN) {
+    const bool byAddress = (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) != 0;
+    gPins.push_back(PinRequest{flags, byAddress ? AddressOf(name) : 0});
+    flags = (flags & ~GET_MODULE_HANDLE_EX_FLAG_PIN) | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  }
+  return GetModuleHandleExA(flags, name, module);
+}
+
 }  // namespace
 
 // Points the named export of a loaded module elsewhere; returns the entry so
@@ -226,8 +241,13 @@ ModuleHandle LoadModule(const std::string& folder) {
       WriteExportEntry(standIn, AddressOf(list[i].function) - AddressOf(kernel32));
     }
   }
+  DWORD* pin = kernel32 ? ExportEntry(kernel32, "GetModuleHandleExA") : nullptr;
+  if (!pin) Fail("cannot find kernel32's GetModuleHandleExA export");
+  const DWORD pinOriginal = *pin;
+  WriteExportEntry(pin, AddressOf(reinterpret_cast<const void*>(&RecordingGetModuleHandleExA)) - AddressOf(kernel32));
   HMODULE module = LoadLibraryA(path.c_str());
   gLastLoadError = module ? 0 : GetLastError();
+  WriteExportEntry(pin, pinOriginal);
   for (auto& standIn : standIns) WriteExportEntry(standIn.first, standIn.second);
   RestoreFileExports(kernel32);
   if (entry) WriteExportEntry(entry, original);
@@ -275,12 +295,22 @@ bool InsideModule(ModuleHandle module, uint32_t address) {
 
 uint32_t RefusedProtectionChanges() { return gRefused; }
 
+const std::vector<PinRequest>& PinRequests() { return gPins; }
+
+bool ModulePinned(ModuleHandle module) {
+  for (const PinRequest& request : gPins) {
+    if (InsideModule(module, request.address)) return true;
+  }
+  return false;
+}
+
 void UnloadLeftModules() {
   while (!gLoaded.empty()) UnloadModule(gLoaded.back().handle);
   InterceptFileCalls(false);
   ClearFileFaults();
   gRefused = 0;
   gLastLoadError = 0;
+  gPins.clear();
 }
 
 }  // namespace sim

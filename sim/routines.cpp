@@ -120,7 +120,10 @@ void SIM_THISCALL PlaceableSetHeading(void* self, float radians) {
   SetEntityHeading(self, radians);
 }
 void SIM_THISCALL EntityUpdateRwMatrix(void* self) { RecordCall(addr::kEntityUpdateRwMatrix, A(self), {}); }
-void SIM_THISCALL EntityUpdateRwFrame(void* self) { RecordCall(addr::kEntityUpdateRwFrame, A(self), {}); }
+void SIM_THISCALL EntityUpdateRwFrame(void* self) {
+  RecordCall(addr::kEntityUpdateRwFrame, A(self), {});
+  RefreshVehicleFrame(self);
+}
 uint32_t SIM_CDECL IsEntityPointerValid(const void* entity) {
   RecordCall(addr::kIsEntityPointerValid, 0, {A(entity)});
   return ByteResult(IsLiveAddress(entity) ? 1 : 0);

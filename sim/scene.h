@@ -89,12 +89,23 @@ bool CouplingPoint(const Entity* trailer, Vec3* out);
 // Vehicles of the model made from now on lack the method-table entry at
 // `offset` (0xD4, 0xEC, 0xF0, 0xF4, 0xF8).
 void RemoveModelOperation(int32_t model, uint32_t offset);
-// While on, every frame's process passes each towed vehicle through the
-// game's clean-up call (the last trailer call site). The clean-up routine
-// (0x424F80) deletes a vehicle created by traffic or parked, with nobody in
-// it, not the player's, standing farther than kCleanupRange from the player.
-constexpr float kCleanupRange = 100.0f;
-void SetTowedCleanup(bool on);
+// Frames: the game reads an articulated truck's tow bar (403, 514, 515) from
+// a node of its frame, which follows a move or a turn only once 0x532B00
+// brings it up to date (0x446F90 does not), or at the next frame's process.
+// Idle trailers: every frame's process hitches a trailer that stands
+// unhitched to any free tow bar (method 0xF0, mode 0) in its area that comes
+// within 0.4 m of its coupling.
+// The game's clean-up: while on, every frame's process passes every vehicle
+// of the pool through the game's clean-up call (the last trailer call site,
+// or the routine itself when the build has none), as the game does. The
+// clean-up routine (0x424F80) deletes a vehicle created by traffic or
+// parked, not locked (door lock at 0x4F8 at most 1), with nobody in it, when
+// it is off screen (not visible, or in another area than the player) and
+// farther than kCleanupRange (2D) from the player's centre of the world: his
+// position, which inside an interior is the interior's own place. Off by
+// default, since it deletes what a scenario may still want to look at.
+constexpr float kCleanupRange = 170.0f;
+void SetGameCleanup(bool on);
 
 // ---- Car generators and the vehicle pool -------------------------------------------------------
 // Makes the vehicle the one of an in-use car-generator record; returns the record index.

@@ -111,8 +111,11 @@ void AddVehicleUpgrade(void* vehicle, int32_t upgrade);
 void SetVehicleRemap(void* vehicle, int32_t index);
 int32_t VehicleRemap(const void* vehicle);
 void PossiblyRemoveVehicleRoutine(void* vehicle);
-// The game's processing of towed vehicles, part of each frame's process.
-void TowedCleanupFrame();
+// 0x532B00 on a vehicle: its frame follows its matrix again.
+void RefreshVehicleFrame(void* vehicle);
+// The game's processing of the vehicles, part of each frame's process:
+// frames brought up to date, idle trailers hitched, the clean-up.
+void VehiclesFrame();
 
 // ---- streaming.cpp ------------------------------------------------------------------------------
 bool IsVehicleKind(ModelKind kind);

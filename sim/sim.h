@@ -209,5 +209,16 @@ void DetachAtProcessExit(ModuleHandle module);
 bool InsideModule(ModuleHandle module, uint32_t address);
 // VirtualProtect calls refused because they covered locked code.
 uint32_t RefusedProtectionChanges();
+// Requests to pin a module in the process (GetModuleHandleExA with the pin
+// flag) since Start, in the order made: the flags and, when the module was
+// named by an address, that address. The pin is recorded, not carried out:
+// UnloadModule still unloads.
+struct PinRequest {
+  uint32_t flags;
+  uint32_t address;
+};
+const std::vector<PinRequest>& PinRequests();
+// Whether a pin request named an address inside the module.
+bool ModulePinned(ModuleHandle module);
 
 }  // namespace sim

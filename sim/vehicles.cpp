@@ -22,6 +22,10 @@ namespace {
 constexpr uint32_t kOperationSlots = addr::kUnimplementedOpsSize / 4;
 constexpr uint8_t kFreeEntry = 0x80;
 constexpr uint8_t kPlaceholderEntry = 0x7F;  // taken, but no vehicle of the scene
+// Door lock values (the int32 at 0x4F8) above this lock the vehicle.
+constexpr int32_t kDoorsUnlocked = 1;
+// An idle trailer hitches itself to a tow bar this close to its coupling.
+constexpr float kHitchReach = 0.4f;
 
 std::string Hex(const void* pointer) {
   char text[16];
@@ -78,7 +82,22 @@ std::map<int32_t, std::unique_ptr<OperationTable>> gModelOperations;
 
 // Paint jobs set on vehicles (the game keeps the remap with the vehicle).
 std::map<const void*, int32_t> gRemaps;
-bool gTowedCleanup;
+bool gGameCleanup;
+
+// The vehicle's frame as its render objects see it: the translation and
+// forward row of the matrix when the frame was last brought up to date
+// (0x532B00, or the game's own processing of the vehicles in the world).
+// Points the game reads from frame nodes (an articulated truck's tow bar)
+// follow it, not the matrix.
+struct FrameNode {
+  Vec3 position, forward;
+};
+std::map<const void*, FrameNode> gFrames;
+
+void SyncFrame(const void* vehicle) {
+  if (!MatrixOf(vehicle)) return;
+  gFrames[vehicle] = FrameNode{RowOf(vehicle, layout::kPosition), RowOf(vehicle, layout::kForward)};
+}
 
 // ---- Tow geometry: the team's own plain figures, not the game's models ----
 // Vehicles that pull trailers: the articulated trucks (Linerunner, Tanker,
@@ -95,20 +114,30 @@ bool PullsTrailers(int32_t model) {
 bool IsArticulatedTruck(int32_t model) { return model == 403 || model == 514 || model == 515; }
 bool IsSemiTrailer(int32_t model) { return model == 435 || model == 450 || model == 584 || model == 591; }
 
-Vec3 Along(const void* vehicle, float distance) {
-  Vec3 position = RowOf(vehicle, layout::kPosition), forward = RowOf(vehicle, layout::kForward);
+Vec3 Offset(const Vec3& position, const Vec3& forward, float distance) {
   return Vec3{position.x + forward.x * distance, position.y + forward.y * distance, position.z + forward.z * distance};
+}
+Vec3 Along(const void* vehicle, float distance) {
+  return Offset(RowOf(vehicle, layout::kPosition), RowOf(vehicle, layout::kForward), distance);
+}
+// Along the vehicle as its frame last stood.
+Vec3 AlongFrame(const void* vehicle, float distance) {
+  auto it = gFrames.find(vehicle);
+  if (it == gFrames.end()) return Along(vehicle, distance);
+  return Offset(it->second.position, it->second.forward, distance);
 }
 
 // Tow bar of a towing vehicle: the fifth wheel of an articulated truck 1 m
 // behind its middle, the rear end of anything else. A trailer offers one at
 // its rear only when asked with the model check (mode 1), so that chains of
-// articulated trailers need the second request.
+// articulated trailers need the second request. The fifth wheel is a node of
+// the truck's frame: it is where the frame last stood, which after a move or
+// a turn is stale until the frame is brought up to date.
 bool TowBarOf(const void* vehicle, uint32_t mode, Vec3* out) {
   int32_t model = Get<uint16_t>(vehicle, layout::kModel);
   bool offers = PullsTrailers(model) || ((mode & 0xFF) != 0 && KindOfModel(model) == ModelKind::Trailer);
   if (!offers || !MatrixOf(vehicle)) return false;
-  *out = IsArticulatedTruck(model) ? Along(vehicle, -1.0f) : Along(vehicle, -GeometryOf(model).halfY);
+  *out = IsArticulatedTruck(model) ? AlongFrame(vehicle, -1.0f) : Along(vehicle, -GeometryOf(model).halfY);
   return true;
 }
 
@@ -164,6 +193,36 @@ uint32_t SIM_THISCALL BreakTowLink(void* self) {
   if (IsLiveAddress(tractor) && Get<void*>(tractor, layout::kTowing) == self) Set<void*>(tractor, layout::kTowing, nullptr);
   Set<void*>(self, layout::kTowedBy, nullptr);
   return ByteResult(1);
+}
+
+float Distance(const Vec3& a, const Vec3& b) {
+  float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return sqrtf(dx * dx + dy * dy + dz * dz);
+}
+
+// What the game's trailer processing does with a trailer that stands
+// unhitched: it hitches itself to the first free tow bar in its area that
+// comes within reach of its coupling, whoever brought it there.
+void HitchIdleTrailers() {
+  std::vector<Entity*> trailers, tractors;
+  for (const SceneEntity& scene : gEntities) {
+    if (scene.kind != EntityKind::Vehicle || !scene.inWorld) continue;
+    if (KindOfModel(ModelOf(scene.entity)) == ModelKind::Trailer) trailers.push_back(scene.entity);
+    if (PullsTrailers(ModelOf(scene.entity))) tractors.push_back(scene.entity);
+  }
+  for (Entity* trailer : trailers) {
+    Vec3 coupling;
+    if (TowedBy(trailer) || Health(trailer) <= 0.0f || !CouplingOf(trailer, &coupling)) continue;
+    for (Entity* tractor : tractors) {
+      Vec3 bar;
+      if (tractor == trailer || Towing(tractor) || AreaOf(tractor) != AreaOf(trailer) ||
+          !TowBarOf(tractor, 0, &bar) || Distance(bar, coupling) > kHitchReach) {
+        continue;
+      }
+      LinkTow(tractor, trailer);
+      break;
+    }
+  }
 }
 
 template <typename Fn>
@@ -234,7 +293,8 @@ void ResetVehicles() {
   gEntities.clear();
   gModelOperations.clear();
   gRemaps.clear();
-  gTowedCleanup = false;
+  gFrames.clear();
+  gGameCleanup = false;
   memset(&gPool, 0, sizeof gPool);
   memset(gPool.byteMap, kFreeEntry, sizeof gPool.byteMap);
   gPool.size = kVehiclePoolSize;
@@ -250,6 +310,7 @@ void OnEntityCreated(Entity* entity, EntityKind kind) {
     InitVehicleEffects(entity);
     poolIndex = TakePoolEntry();
     MarkModelLoaded(ModelOf(entity));
+    SyncFrame(entity);
   } else if (kind == EntityKind::Ped) {
     InitPed(object);
   }
@@ -258,6 +319,7 @@ void OnEntityCreated(Entity* entity, EntityKind kind) {
 
 void OnEntityDeleted(Entity* entity, EntityKind kind) {
   gRemaps.erase(entity);
+  gFrames.erase(entity);
   for (auto it = gEntities.begin(); it != gEntities.end(); ++it) {
     if (it->entity != entity) continue;
     if (it->poolIndex >= 0) gPool.byteMap[it->poolIndex] = kFreeEntry;
@@ -415,6 +477,10 @@ int32_t VehicleRemap(const void* vehicle) {
   return it == gRemaps.end() ? -1 : it->second;
 }
 
+// The game's clean-up of one vehicle: a vehicle it may delete (random or
+// parked, not locked, nobody in it) goes when it is off screen and farther
+// than kCleanupRange (2D) from the player's centre of the world, which
+// inside an interior is the interior's own place.
 void PossiblyRemoveVehicleRoutine(void* vehicle) {
   Entity* entity = static_cast<Entity*>(vehicle);
   if (!IsVehicle(entity)) {
@@ -423,21 +489,39 @@ void PossiblyRemoveVehicleRoutine(void* vehicle) {
   }
   uint8_t createdBy = CreatedBy(entity);
   if (createdBy != kCreatedRandom && createdBy != kCreatedParked) return;
+  if (Get<int32_t>(vehicle, layout::kParkedMarker) > kDoorsUnlocked) return;  // the door lock
   if (Occupied(vehicle) || entity == PlayerVehicle()) return;
-  Vec3 at = PositionOf(entity), player = PlayerPosition();
-  if (hypotf(at.x - player.x, at.y - player.y) <= kCleanupRange) return;
+  const float* centre = PlayerPositionVector();
+  if (!centre) return;
+  bool onScreen = IsVisibleRoutine(vehicle) && AreaOf(entity) == AreaOf(Player());
+  if (onScreen) return;
+  Vec3 at = PositionOf(entity);
+  if (hypotf(at.x - centre[0], at.y - centre[1]) <= kCleanupRange) return;
   // The game takes the vehicle out of its tow links and deletes it.
   DeleteEntity(entity);
 }
 
-void TowedCleanupFrame() {
-  if (!gTowedCleanup || TrailerSites().empty()) return;
-  std::vector<Entity*> towed;
+void RefreshVehicleFrame(void* vehicle) {
+  if (IsVehicle(static_cast<Entity*>(vehicle))) SyncFrame(vehicle);
+}
+
+void VehiclesFrame() {
+  // Whatever moved or turned in the world has its frame brought up to date.
   for (const SceneEntity& scene : gEntities) {
-    if (scene.kind == EntityKind::Vehicle && TowedBy(scene.entity)) towed.push_back(scene.entity);
+    if (scene.kind == EntityKind::Vehicle && scene.inWorld) SyncFrame(scene.entity);
   }
-  for (Entity* vehicle : towed) {
-    if (IsLive(vehicle) && TowedBy(vehicle)) DriveTrailerSite(TrailerSites().back(), vehicle);
+  HitchIdleTrailers();
+  if (!gGameCleanup) return;
+  // The clean-up runs through its call site, so that whatever the call now
+  // reaches gets it; a build without the site calls the routine itself.
+  std::vector<Entity*> vehicles = LiveVehicles();
+  for (Entity* vehicle : vehicles) {
+    if (!IsLive(vehicle)) continue;
+    if (TrailerSites().empty()) {
+      reinterpret_cast<void(SIM_CDECL*)(Entity*)>(static_cast<uintptr_t>(addr::kPossiblyRemoveVehicle))(vehicle);
+    } else {
+      DriveTrailerSite(TrailerSites().back(), vehicle);
+    }
   }
 }
 
@@ -542,7 +626,7 @@ void SetColour(Entity* vehicle, int channel, uint8_t colour) { Bytes(vehicle)[la
 uint8_t BombTypeOf(const Entity* vehicle) { return Bytes(vehicle)[layout::kBomb] & 0x07; }
 bool TowBarPoint(const Entity* tractor, bool modelCheck, Vec3* out) { return TowBarOf(tractor, modelCheck ? 1 : 0, out); }
 bool CouplingPoint(const Entity* trailer, Vec3* out) { return CouplingOf(trailer, out); }
-void SetTowedCleanup(bool on) { gTowedCleanup = on; }
+void SetGameCleanup(bool on) { gGameCleanup = on; }
 
 void RemoveModelOperation(int32_t model, uint32_t offset) {
   std::unique_ptr<OperationTable>& table = gModelOperations[model];

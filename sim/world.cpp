@@ -298,7 +298,17 @@ const float* PlayerPositionVector() {
 
 void MovePlayer(const Vec3& position) {
   if (!gWorld.player) return;
-  if (gWorld.playerVehicle) SetEntityPosition(gWorld.playerVehicle, position.x, position.y, position.z);
+  if (Entity* vehicle = gWorld.playerVehicle) {
+    // What the player's vehicle tows comes along.
+    Vec3 from = PositionOf(vehicle);
+    const float dx = position.x - from.x, dy = position.y - from.y, dz = position.z - from.z;
+    int links = 0;
+    for (Entity* towed = Towing(vehicle); towed && IsLive(towed) && links < 16; towed = Towing(towed), ++links) {
+      Vec3 at = PositionOf(towed);
+      SetEntityPosition(towed, at.x + dx, at.y + dy, at.z + dz);
+    }
+    SetEntityPosition(vehicle, position.x, position.y, position.z);
+  }
   SetEntityPosition(gWorld.player, position.x, position.y, position.z);
 }
 

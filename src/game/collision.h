@@ -25,8 +25,10 @@ namespace game {
 namespace collision_model {
 constexpr uint32_t kBoxMinX = 0x00;         // float
 constexpr uint32_t kBoxMinY = 0x04;         // float
+constexpr uint32_t kBoxMinZ = 0x08;         // float
 constexpr uint32_t kBoxMaxX = 0x0C;         // float
 constexpr uint32_t kBoxMaxY = 0x10;         // float
+constexpr uint32_t kBoxMaxZ = 0x14;         // float
 constexpr uint32_t kBoundingRadius = 0x24;  // float
 constexpr uint32_t kData = 0x2C;            // pointer to the collision data
 constexpr uint32_t kDataLineCount = 6;      // byte of the collision data
@@ -64,6 +66,13 @@ inline HostBoxXY HostCollisionBoxXY(const void* collisionModel) {
                    game::Field<float>(collisionModel, game::collision_model::kBoxMinY),
                    game::Field<float>(collisionModel, game::collision_model::kBoxMaxX),
                    game::Field<float>(collisionModel, game::collision_model::kBoxMaxY)};
+}
+// The z extent of a collision model's bounding box.
+inline float HostCollisionBoxMinZ(const void* collisionModel) {
+  return game::Field<float>(collisionModel, game::collision_model::kBoxMinZ);
+}
+inline float HostCollisionBoxMaxZ(const void* collisionModel) {
+  return game::Field<float>(collisionModel, game::collision_model::kBoxMaxZ);
 }
 inline float HostCollisionRadius(const void* collisionModel) {
   return game::Field<float>(collisionModel, game::collision_model::kBoundingRadius);

@@ -82,19 +82,19 @@ constexpr uint32_t kKernelFunctionCount = sizeof(kKernelFunctionNames) / sizeof(
 static_assert(kKernelFunctionCount == 20, "twenty kernel functions");
 // The kernel functions occupy the first slots of SystemFunctions in the same
 // order; the keyboard function and the optional functions (the file tools',
-// the folder stamp's) follow.
+// the folder stamp's, the pin) follow.
 const char* const kOptionalFunctionNames[] = {
     "MoveFileExA",        "FlushFileBuffers",        "DeleteFileA",        "GetFileAttributesExA",
-    "GetSystemTimeAsFileTime", "GetVolumePathNameA", "GetVolumeInformationA"};
+    "GetSystemTimeAsFileTime", "GetVolumePathNameA", "GetVolumeInformationA", "GetModuleHandleExA"};
 constexpr uint32_t kOptionalFunctionCount = sizeof(kOptionalFunctionNames) / sizeof(kOptionalFunctionNames[0]);
 constexpr uint32_t kOptionalFunctionSlot = kKernelFunctionCount + 1;
 static_assert(sizeof(SystemFunctions) == (kOptionalFunctionSlot + kOptionalFunctionCount) * sizeof(void*),
               "one slot per function");
 static_assert(__builtin_offsetof(SystemFunctions, MoveFileExA) == kOptionalFunctionSlot * sizeof(void*),
               "optional functions after the keyboard function");
-static_assert(__builtin_offsetof(SystemFunctions, GetVolumeInformationA) ==
+static_assert(__builtin_offsetof(SystemFunctions, GetModuleHandleExA) ==
                   (kOptionalFunctionSlot + kOptionalFunctionCount - 1) * sizeof(void*),
-              "the folder stamp's functions last");
+              "the pin function last");
 
 }  // namespace
 
@@ -202,6 +202,13 @@ bool BindKeyboardFunction() {
         reinterpret_cast<decltype(gSystem.GetAsyncKeyState)>(FindExport(user32, "GetAsyncKeyState", 0));
   }
   return gSystem.GetAsyncKeyState != nullptr;
+}
+
+bool PinModuleInProcess(const void* address) {
+  if (!gSystem.GetModuleHandleExA || !address) return false;
+  void* module = nullptr;
+  return gSystem.GetModuleHandleExA(sys::kModuleHandleFromAddress | sys::kModuleHandlePin,
+                                    static_cast<const char*>(address), &module) != 0;
 }
 
 bool BindSystemFunctions() {

@@ -66,6 +66,10 @@ constexpr uint32_t kErrorNoMoreFiles = 18;
 constexpr uint32_t kMoveReplaceExisting = 0x1;
 constexpr uint32_t kMoveWriteThrough = 0x8;
 constexpr uint32_t kFileInfoStandard = 0;  // GetFileExInfoStandard
+// GetModuleHandleExA: the module is named by an address inside it, and stays
+// loaded until the process ends.
+constexpr uint32_t kModuleHandlePin = 0x1;
+constexpr uint32_t kModuleHandleFromAddress = 0x4;
 inline SysHandle CurrentProcess() { return reinterpret_cast<SysHandle>(kInvalidHandle); }
 }  // namespace sys
 
@@ -108,6 +112,9 @@ struct SystemFunctions {
   int32_t(ZEB_WINAPI* GetVolumeInformationA)(const char* root, char* name, uint32_t nameSize, uint32_t* serial,
                                              uint32_t* componentLength, uint32_t* flags, char* fileSystem,
                                              uint32_t fileSystemSize);
+  // Optional: keeps the module in the process once the game's code calls
+  // into it. Without it the module can be unloaded as before.
+  int32_t(ZEB_WINAPI* GetModuleHandleExA)(uint32_t flags, const char* name, void** module);
 };
 
 extern SystemFunctions gSystem;
@@ -131,5 +138,9 @@ bool IsInsideModuleNamed(uint32_t address, const char* exportName);
 bool BindSystemFunctions();
 // Binds GetAsyncKeyState from an already loaded user32; returns whether bound.
 bool BindKeyboardFunction();
+// Pins the module that holds `address` in the process, so that it is never
+// unloaded while the process runs; false when GetModuleHandleExA is not
+// bound or refuses.
+bool PinModuleInProcess(const void* address);
 
 }  // namespace zeb

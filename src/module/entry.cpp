@@ -28,7 +28,12 @@ bool Attach(void* module) {
   if (!gSettings.enabled) return true;
   HostVersion = RecogniseExecutable();
   if (HostVersion == 0) return true;
-  return InstallFrameHook(FrameFunctionAddress(), kModuleExportName);
+  if (!InstallFrameHook(FrameFunctionAddress(), kModuleExportName)) return false;
+  // The game's code now calls into the module, and other plug-ins may chain
+  // that call or the call sites patched later: the module stays until the
+  // process ends, so that none of them ever calls freed code.
+  PinModuleInProcess(reinterpret_cast<const void*>(static_cast<uintptr_t>(FrameFunctionAddress())));
+  return true;
 }
 
 void Detach(void* reserved) {

@@ -71,7 +71,7 @@ void FarSpawned(ConfigSlot* slot, const TickContext& context) {
   runtime.modelsRequested = 0;
   runtime.reloadArmed = 1;
   LogSlotEvent(slot, "DISTANCE_STATE_DESPAWN_FAR", kAbsent);
-  DespawnSlotVehicles(slot);
+  DespawnSlotVehicles(slot, context);
   RearmOrRemove(slot, "CONFIG_REMOVED_AFTER_DISTANCE_FAR");
 }
 

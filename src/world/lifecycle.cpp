@@ -85,9 +85,9 @@ void ReleaseToGame(ConfigSlot* slot, const char* event, const char* reason) {
   RearmSlot(slot);
 }
 
-void Despawn(ConfigSlot* slot) {
+void Despawn(ConfigSlot* slot, const TickContext& context) {
   LogSlotEvent(slot, "DESPAWN_FAR", kAbsent);
-  DespawnSlotVehicles(slot);
+  DespawnSlotVehicles(slot, context);
   if (SlotRemovedAfter(slot, "CONFIG_REMOVED_AFTER_DESPAWN")) return;
   RearmSlot(slot);
 }
@@ -114,15 +114,26 @@ void UpdateWaitingSlot(ConfigSlot* slot, const TickContext& context, float squar
   SpawnAttempt(slot);
 }
 
+// A car the game deleted while the player was in another area than the
+// slot's (its clean-up removes parked cars outside while he is in a shop):
+// nobody saw it go, so the slot is armed at once and the car stands there
+// again when he comes back, instead of waiting until he has been far away.
+void AfterLostUnseen(ConfigSlot* slot, const TickContext& context, const char* event) {
+  LogSlotEvent(slot, event, kAbsent);
+  if (context.playerArea != slot->config.interior) RearmSlot(slot);
+}
+
 void UpdateSpawnedSlot(ConfigSlot* slot, const TickContext& context, float squaredDistance) {
   Vehicle* vehicle = slot->runtime.vehicle;
   if (!vehicle) {
-    if (LoseVehicle(slot, "CONFIG_REMOVED_AFTER_REFERENCE_LOSS")) LogSlotEvent(slot, "EXTERNAL_LOSS_WAIT_ARM", kAbsent);
+    if (LoseVehicle(slot, "CONFIG_REMOVED_AFTER_REFERENCE_LOSS")) {
+      AfterLostUnseen(slot, context, "EXTERNAL_LOSS_WAIT_ARM");
+    }
     return;
   }
   if (!HostIsEntityValid(vehicle)) {
     if (LoseVehicle(slot, "CONFIG_REMOVED_AFTER_INVALID_POINTER")) {
-      LogSlotEvent(slot, "INVALID_POINTER_WAIT_ARM", kAbsent);
+      AfterLostUnseen(slot, context, "INVALID_POINTER_WAIT_ARM");
     }
     return;
   }
@@ -141,7 +152,7 @@ void UpdateSpawnedSlot(ConfigSlot* slot, const TickContext& context, float squar
   if (IsNearPlayer(vehicle, context)) {
     ReleaseToGame(slot, "CAR_USED_RELEASE_FAR", "CONFIG_REMOVED_AFTER_USED_RELEASE");
   } else {
-    Despawn(slot);
+    Despawn(slot, context);
   }
 }
 

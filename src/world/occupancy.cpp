@@ -19,6 +19,10 @@ constexpr int32_t kContactCapacity = 32;  // 32 records of 44 bytes: 1408 bytes
 constexpr float kMinRadius = 0.25f;
 constexpr float kMaxRadius = 85.0f;
 constexpr float kDefaultRadius = 3.0f;
+// A standing person's position is about this far above his feet and below
+// his head: he stands in the car's box when his position lies in the box
+// grown by it up and down.
+constexpr float kPedHalfHeight = 1.0f;
 
 int32_t Wait(ConfigSlot* slot, const char* code, int32_t value) {
   slot->runtime.state = SlotState::WaitFar;
@@ -57,6 +61,27 @@ bool ContactTest(const Vehicle* newCar, const void* other, int32_t* points) {
                               nullptr, 0);
   lineCount = saved;
   return true;
+}
+
+float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Whether the entity's position lies inside the new car's collision box (in
+// the car's own axes); false when the box or a matrix is missing.
+bool StandsInBox(const Vehicle* newCar, const void* entity) {
+  ModelRecord* record = HostModelRecord(HostEntityModel(newCar));
+  void* collision = record ? HostCollisionModel(record) : nullptr;
+  float* matrix = HostEntityMatrix(newCar);
+  if (!collision || !matrix) return false;
+  const float* at = HostEntityPosition(entity);
+  const float* origin = HostMatrixTranslation(matrix);
+  const float offset[3] = {at[0] - origin[0], at[1] - origin[1], at[2] - origin[2]};
+  const HostBoxXY box = HostCollisionBoxXY(collision);
+  const float x = Dot3(offset, HostMatrixRight(matrix));
+  const float y = Dot3(offset, HostMatrixForward(matrix));
+  const float z = Dot3(offset, HostMatrixUp(matrix));
+  // Written so that NaN is never inside.
+  return x >= box.minX && x <= box.maxX && y >= box.minY && y <= box.maxY &&
+         z >= HostCollisionBoxMinZ(collision) - kPedHalfHeight && z <= HostCollisionBoxMaxZ(collision) + kPedHalfHeight;
 }
 
 float SearchRadius(const Vehicle* newCar) {
@@ -147,7 +172,15 @@ int32_t OccupancyCheck(ConfigSlot* slot, Vehicle* newCar, const float* pos) {
     void* entity = list[i];
     if (!entity || entity == newCar || !HostIsEntityValid(entity) || HostEntityArea(entity) != area) continue;
     if (HostIsPedType(entity)) {
-      if (entity == player) continue;
+      // The player on foot may stand beside the new car, never inside it: a
+      // car placed on him would trap him or throw him about. At the wheel
+      // he is his vehicle, which is checked as any other.
+      if (entity == player) {
+        if (!HostFindPlayerVehicle() && StandsInBox(newCar, entity)) {
+          return Wait(slot, "OCCUPANCY_WAIT_PLAYER", kAbsent);
+        }
+        continue;
+      }
       const uint8_t createdBy = HostPedCreatedBy(entity);
       if (createdBy != game::created_by::kMission) {
         LogSlotEvent(slot, "OCCUPANCY_PED_IGNORED", createdBy);

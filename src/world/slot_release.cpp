@@ -33,15 +33,35 @@ void RearmSlot(ConfigSlot* slot) {
 
 bool SlotRemovedAfter(ConfigSlot* slot, const char* reason) { return FinalizePendingDelete(slot, reason) == 1; }
 
-void DespawnSlotVehicles(ConfigSlot* slot) {
+void DespawnSlotVehicles(ConfigSlot* slot, const TickContext& context) {
   SlotRuntime& runtime = slot->runtime;
+  // Which trailers the player may have taken, decided from the first down
+  // the chain before anything is unhooked.
+  bool taken[kMaxTrailers] = {};
+  const Vehicle* before = runtime.vehicle;
+  bool beforeTaken = false;
+  for (int32_t i = 0; i < kMaxTrailers; ++i) {
+    Vehicle* trailer = runtime.trailerVehicles[i];
+    if (trailer && HostIsEntityValid(trailer)) {
+      const Vehicle* towedBy = HostVehicleTowedBy(trailer);
+      taken[i] = (towedBy && towedBy != before) || (beforeTaken && towedBy == before) ||
+                 IsNearPlayer(trailer, context);
+    }
+    before = trailer;
+    beforeTaken = taken[i];
+  }
   for (int32_t i = kMaxTrailers - 1; i >= 0; --i) {
     Vehicle*& entry = runtime.trailerVehicles[i];
     if (entry && HostIsEntityValid(entry)) {
       Vehicle* trailer = entry;
-      HostBreakTowLink(trailer);
-      HostUnregisterReference(trailer, &entry);
-      DeleteOrRelease(trailer);
+      if (taken[i]) {
+        HostReleaseVehicle(trailer, kReleasedCreatedBy);
+        HostUnregisterReference(trailer, &entry);
+      } else {
+        HostBreakTowLink(trailer);
+        HostUnregisterReference(trailer, &entry);
+        DeleteOrRelease(trailer);
+      }
     }
     entry = nullptr;
   }

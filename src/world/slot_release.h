@@ -4,6 +4,7 @@
 
 #include "config/slots.h"
 #include "world/world_common.h"
+#include "world/world_tick.h"
 
 namespace zeb {
 
@@ -17,7 +18,10 @@ bool SlotRemovedAfter(ConfigSlot* slot, const char* reason);
 // world and forgets them. A vehicle that somebody is in, or that is still
 // linked by a tow bar to another vehicle, is handed to the game instead of
 // deleted, so that no occupant and no tow partner is left with a vehicle
-// that no longer exists.
-void DespawnSlotVehicles(ConfigSlot* slot);
+// that no longer exists. A trailer the player may have taken (towed by
+// another vehicle than the one before it in the chain, towed behind such a
+// trailer, or standing near him in his area) is handed to the game as it
+// is: released and forgotten, its tow link left alone.
+void DespawnSlotVehicles(ConfigSlot* slot, const TickContext& context);
 
 }  // namespace zeb

@@ -222,6 +222,10 @@ void SpawnAttempt(ConfigSlot* slot) {
     int32_t applied = AlignToSlope(vehicle, normal);
     LogSlotEvent(slot, applied ? "SLOPE_ALIGN_APPLIED" : "SLOPE_ALIGN_SKIPPED", TruncateToInt32(normal[2] * 1000.0f));
   }
+  // The matrix refresh leaves the car's frame where it was created: points
+  // the game reads from frame nodes (a truck's tow bar) follow the placed car
+  // only once the frame is brought up to date.
+  HostRefreshFrame(vehicle);
   if (modelClass == kClassTunable) HalloweenSpawnCheck(slot, vehicle);
 
   LogSlotEvent(slot, "NATIVE_PARKED_ADDED", game::created_by::kParked);

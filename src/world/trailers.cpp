@@ -74,6 +74,15 @@ void LogTrailer(const ConfigSlot* slot, int32_t index, const char* code, int32_t
 
 float RadiansOf(float degrees) { return degrees * kDegreesToRadians; }
 
+// A trailer stands straight behind the vehicle in front of it: it takes that
+// vehicle's heading (the car's for the first trailer, an angled trailer's for
+// the next), or the car's configured heading when that vehicle is gone.
+float TractorHeading(const CarConfig& config, const Vehicle* tractor) {
+  float position[3], heading = 0.0f;
+  if (Valid(tractor) && GetEntityPose(tractor, position, &heading) && IsFiniteFloat(heading)) return heading;
+  return RadiansOf(config.angle);
+}
+
 void Refresh(Vehicle* vehicle) {
   HostRefreshTransform(vehicle);
   HostRefreshFrame(vehicle);
@@ -178,11 +187,11 @@ void KeepTrailer(ConfigSlot* slot, int32_t index, Vehicle* trailer) {
 }
 
 // A trailer that cannot be hitched stands loose right behind its tractor, on
-// the ground, with the car's heading. `wrecked`: the 31 October wreck was
+// the ground, with the tractor's heading. `wrecked`: the 31 October wreck was
 // done when the trailer stood at the hitch; a trailer is wrecked once.
 void PlaceLoose(ConfigSlot* slot, int32_t index, Vehicle* trailer, Vehicle* tractor, bool wrecked) {
   const CarConfig& config = slot->config;
-  const float heading = RadiansOf(config.angle);
+  const float heading = TractorHeading(config, tractor);
   const uint8_t area = static_cast<uint8_t>(config.interior);
   float height = HostVehicleHeightAboveRoad(trailer);
 
@@ -414,7 +423,7 @@ void BuildTrailerChain(ConfigSlot* slot) {
       break;
     }
 
-    PlaceVehicle(trailer, hitch, RadiansOf(config.angle), static_cast<uint8_t>(config.interior));
+    PlaceVehicle(trailer, hitch, TractorHeading(config, tractor), static_cast<uint8_t>(config.interior));
     HalloweenTrailerWreck(slot, trailer, model, i + 1);
 
     float towBar[3];

@@ -41,7 +41,7 @@ TEST(SystemBinding, KernelFunctionsBindToWhatTheLoaderResolves) {
   }
 }
 
-// The optional functions (file tools, folder stamp) follow the keyboard function, bound the same way.
+// The optional functions (file tools, folder stamp, the pin) follow the keyboard function, bound the same way.
 TEST(SystemBinding, ToolFunctionsBindToWhatTheLoaderResolves) {
   ASSERT_TRUE(zeb::BindSystemFunctions());
   const struct {
@@ -55,6 +55,7 @@ TEST(SystemBinding, ToolFunctionsBindToWhatTheLoaderResolves) {
       {"GetSystemTimeAsFileTime", reinterpret_cast<void*>(zeb::gSystem.GetSystemTimeAsFileTime)},
       {"GetVolumePathNameA", reinterpret_cast<void*>(zeb::gSystem.GetVolumePathNameA)},
       {"GetVolumeInformationA", reinterpret_cast<void*>(zeb::gSystem.GetVolumeInformationA)},
+      {"GetModuleHandleExA", reinterpret_cast<void*>(zeb::gSystem.GetModuleHandleExA)},
   };
   for (const auto& tool : tools) {
     void* expected = Expected("kernel32.dll", tool.name);

@@ -37,6 +37,11 @@ TEST_P(RecognisedBuild, HooksTheFrameCallAndChainsToTheGameOncePerFrame) {
   EXPECT_EQ(sim::ReadBytes(kFrameCallSite + 5, 1), std::vector<uint8_t>{0xC3});
   EXPECT_EQ(sim::GameProcessRuns(), 0u) << "attach must not run the game's routine";
   EXPECT_FALSE(IsFile(moduleFolder + "\\zeb.ini"));
+  // With the game's code calling into it, the module pins itself in the
+  // process (named by an address inside it), once.
+  ASSERT_EQ(sim::PinRequests().size(), 1u);
+  EXPECT_EQ(sim::PinRequests()[0].flags, 0x5u) << "GET_MODULE_HANDLE_EX_FLAG_PIN | _FROM_ADDRESS";
+  EXPECT_TRUE(sim::ModulePinned(module));
 
   for (uint32_t frame = 1; frame <= 3; ++frame) {
     sim::RunFrame();
@@ -48,6 +53,7 @@ TEST_P(RecognisedBuild, HooksTheFrameCallAndChainsToTheGameOncePerFrame) {
   EXPECT_TRUE(IsFolder(moduleFolder + "\\parked_cars"));
   sim::RunFrames(300);
   EXPECT_EQ(sim::GameProcessRuns(), 303u);
+  EXPECT_EQ(sim::PinRequests().size(), 1u) << "pinned once, not again for the call sites patched later";
 
   EXPECT_TRUE(sim::UnloadModule(module));
   EXPECT_EQ(sim::ReadBytes(kFrameCallSite, 6), original);
@@ -130,6 +136,7 @@ TEST_P(ForeignExecutableTest, StaysInertAndNeverWritesGameMemory) {
 
   EXPECT_TRUE(sim::UnloadModule(module));
   EXPECT_EQ(sim::DescribeChanges(sim::ChangesSince(before)), "no change") << "after detach";
+  EXPECT_TRUE(sim::PinRequests().empty()) << "an inert module can be unloaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,6 +175,7 @@ TEST_P(FailedAttachTest, ReportsFailureAndWritesNothing) {
   EXPECT_EQ(sim::LastLoadError(), kEntryFailed);
   EXPECT_EQ(sim::DescribeChanges(sim::ChangesSince(before)), "no change");
   if (GetParam().frameSiteLocked) EXPECT_GT(sim::RefusedProtectionChanges(), 0u);
+  EXPECT_TRUE(sim::PinRequests().empty());
   if (GetParam().frameSiteIsCall) {
     sim::RunFrames(3);
     EXPECT_EQ(sim::GameProcessRuns(), 3u);
@@ -193,6 +201,8 @@ TEST_F(Entry, SecondCopyRefusesToLoadAndPatchesNothing) {
 
   EXPECT_EQ(LoadFresh("second"), nullptr);
   EXPECT_EQ(sim::LastLoadError(), kEntryFailed);
+  ASSERT_EQ(sim::PinRequests().size(), 1u) << "only the first copy pins itself";
+  EXPECT_TRUE(sim::ModulePinned(first));
   EXPECT_EQ(sim::DescribeChanges(sim::ChangesSince(withFirst)), "no change");
   EXPECT_TRUE(sim::InsideModule(first, sim::CallTarget(kFrameCallSite)));
 

@@ -442,9 +442,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {Event("OCCUPANCY_NATIVE_PROBE_MISSION_PED", 0), Event("OCCUPANCY_MISSION_PED_CLEAR", 0)},
                   {true},
                   true},
+        // The player standing where the car is due: it would be placed on
+        // him. Beside its box he does not count.
         PlaceCase{"the_player_on_the_place",
                   [] {
                     sim::MovePlayer({kX, kY, 13.3f});
+                    return std::vector<sim::Entity*>{};
+                  },
+                  {Event("OCCUPANCY_WAIT_PLAYER")},
+                  {},
+                  false},
+        PlaceCase{"the_player_on_the_roof",
+                  [] {
+                    sim::MovePlayer({kX + 1.5f, kY + 0.5f, 15.8f});
+                    return std::vector<sim::Entity*>{};
+                  },
+                  {Event("OCCUPANCY_WAIT_PLAYER")},
+                  {},
+                  false},
+        PlaceCase{"the_player_beside_the_place",
+                  [] {
+                    sim::MovePlayer({kX, kY + 1.8f, 13.3f});
                     return std::vector<sim::Entity*>{};
                   },
                   {},

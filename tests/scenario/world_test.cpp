@@ -87,6 +87,30 @@ TEST_F(WorldTest, ExteriorCarIsNeverDespawnedWhileThePlayerIsInside) {
   EXPECT_FALSE(sim::IsLive(car));
 }
 
+// A shop visit: the shop's interior lies far from its door, so the game's
+// clean-up removes the parked car outside while the player is in. The slot
+// is armed again at once, and the car stands there when he comes back out.
+TEST_F(WorldTest, CarRemovedByTheGameDuringAShopVisitIsBackWhenThePlayerComesOut) {
+  sim::Entity* car = SpawnOne();
+  ASSERT_NE(car, nullptr);
+  sim::SetGameCleanup(true);
+  RunSeconds(1.0f);
+  ASSERT_TRUE(sim::IsLive(car)) << "the clean-up leaves a car beside the player alone";
+
+  sim::EnterInterior(1, sim::Vec3{kX - 900.0f, kY + 600.0f, 1013.3f}, "SHOP");
+  Lines inside = RunSeconds(60.0f);
+  EXPECT_FALSE(sim::IsLive(car)) << "the game's clean-up removes it";
+  EXPECT_EQ(inside, ThenRearmed(Event("EXTERNAL_LOSS_WAIT_ARM")));
+  EXPECT_EQ(CountOf(kInfernus), 0) << "nothing is parked while the player is inside";
+
+  sim::LeaveInterior(sim::Vec3{kX + 30.0f, kY, 13.3f});
+  sim::Entity* back = RunUntilParked(1.0f);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(LinesWithCode(log_.NewLines(), "SPAWN"), Lines{Event("SPAWN", 2)});
+  RunSeconds(1.0f);
+  EXPECT_TRUE(sim::IsLive(back));
+}
+
 TEST_F(WorldTest, InteriorSlotSpawnsOnlyInItsInteriorAndCountsAsFarElsewhere) {
   Put("a.ini", CarFile(kInfernus, kX, kY, kZ, 0.0f, 5));
   Load();
@@ -464,6 +488,22 @@ TEST_F(WorldTest, InteriorCarIgnoresWhatStandsOutsideAtTheSamePlace) {
   EXPECT_TRUE(sim::IsLive(outside));
 }
 
+TEST_F(WorldTest, PlayerStandingOnAnInteriorCarsPlaceMakesItWait) {
+  Put("a.ini", CarFile(kInfernus, kX, kY, kZ, 0.0f, 5));
+  sim::EnterInterior(5, sim::Vec3{kX + 0.5f, kY - 1.0f, 13.3f});
+  Load();
+  Lines lines = RunSeconds(1.0f);
+  EXPECT_EQ(OccupancyLines(lines), Lines{Event("OCCUPANCY_WAIT_PLAYER", "a.ini", kInfernus, 5)});
+  EXPECT_EQ(CountOf(kInfernus), 0);
+  // Waiting until he has been away: stepping aside is not enough.
+  sim::EnterInterior(5, sim::Vec3{kX + 10.0f, kY, 13.3f});
+  EXPECT_EQ(RunSeconds(1.0f), Lines{});
+  sim::LeaveInterior(sim::Vec3{kX + 10.0f, kY, 13.3f});
+  RunSeconds(0.5f);
+  sim::EnterInterior(5, sim::Vec3{kX + 10.0f, kY, 13.3f});
+  EXPECT_NE(RunUntilParked(), nullptr);
+}
+
 TEST_F(WorldTest, TwoConfiguredCarsAtOnePlaceBothSpawn) {
   Put("a.ini", CarFile(kInfernus));
   Put("b.ini", CarFile(kInfernus));
@@ -501,7 +541,10 @@ TEST_P(UsedCarOnThePlace, BlocksTheOtherCarsPlaceLikeAnyUsedCar) {
   RunSeconds(0.2f);
   sim::SetFreeVehicleEntries(8);
   Walk(kX + 150.0f, kY + 1.0f);
-  if (c.leftThere) sim::SetPlayerVehicle(nullptr);
+  if (c.leftThere) {
+    sim::SetPlayerVehicle(nullptr);
+    Walk(kX + 150.0f, kY + 3.5f);  // beside the place, not on it
+  }
   Lines lines = RunSeconds(0.4f);
   ASSERT_EQ(LinesWithCode(lines, "VEHICLE_POOL_GUARD").size(), 1u) << Joined(lines);
   EXPECT_EQ(LinesWithCode(lines, "CAR_TAKEN"), Lines{});

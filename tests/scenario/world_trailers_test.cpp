@@ -118,6 +118,13 @@ TEST_F(Trailers, ChainOfTwoIsHitchedWithItsAngles) {
     EXPECT_EQ(sim::CreatedBy(trailer), sim::kCreatedParked);
     EXPECT_TRUE(ModuleHolds(trailer));
   }
+  // The truck's tow bar is a node of its frame: the chain was built on the
+  // frame of the placed truck, so the game's next frame, which brings every
+  // frame up to date, still finds the first coupling on it.
+  sim::RunFrame();
+  ASSERT_TRUE(sim::TowBarPoint(truck, false, &bar));
+  ASSERT_TRUE(sim::CouplingPoint(first, &coupling));
+  EXPECT_LT(Distance(bar, coupling), 0.01f);
 
   Lines chain = WithPrefix(lines_, "TRAILER_") + WithPrefix(lines_, "ARTICT3_");
   Lines angles = WithPrefix(lines_, "TRAILER_ANGLE_APPLIED_MDEG");
@@ -136,6 +143,40 @@ TEST_F(Trailers, ChainOfTwoIsHitchedWithItsAngles) {
                     Event("SPAWN", 1, "a.ini", kLinerunner)};
   Lines tail(lines_.end() - static_cast<long>(expected.size()), lines_.end());
   EXPECT_EQ(tail, expected);
+}
+
+// A trailer without an angle stands straight behind the vehicle in front of
+// it, which for the second trailer is the first, turned by its own angle:
+// hitched (its coupling on the first's tow bar) or loose (the attach refused).
+TEST_F(Trailers, TrailerWithoutAngleStandsStraightBehindAnAngledOne) {
+  for (bool loose : {false, true}) {
+    SCOPED_TRACE(loose ? "loose" : "hitched");
+    TearDown();
+    SetUp();
+    if (loose) sim::RemoveModelOperation(kArtict1, 0xF4);
+    sim::Entity* truck = SpawnChain({{"591", "25"}, {"435", ""}});
+    ASSERT_NE(truck, nullptr);
+    sim::Entity* first = One(kArtict3);
+    sim::Entity* second = One(kArtict1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(DegreesBetween(sim::HeadingOf(truck), sim::HeadingOf(first)), 25.0f, 0.01f);
+    EXPECT_NEAR(DegreesBetween(sim::HeadingOf(first), sim::HeadingOf(second)), 0.0f, 0.01f);
+    EXPECT_EQ(sim::TowedBy(second), loose ? nullptr : first);
+    sim::Vec3 bar, coupling;
+    ASSERT_TRUE(sim::TowBarPoint(first, true, &bar));
+    ASSERT_TRUE(sim::CouplingPoint(second, &coupling));
+    if (!loose) {
+      EXPECT_LT(Distance(bar, coupling), 0.01f);
+    } else {
+      // Behind the first along its own axis: the coupling lies on the line
+      // through the first trailer's tow bar along its heading.
+      const float heading = sim::HeadingOf(first);
+      const float side = (coupling.x - bar.x) * cosf(heading) + (coupling.y - bar.y) * sinf(heading);
+      EXPECT_NEAR(side, 0.0f, 0.01f);
+      EXPECT_EQ(WithPrefix(lines_, "TRAILER_LOOSE_CREATED"), Lines{Event("TRAILER_LOOSE_CREATED", 2, "a.ini", kArtict1)});
+    }
+  }
 }
 
 // A chain of three whose second model never loads: one trailer, the chain
@@ -284,16 +325,19 @@ TEST_F(Trailers, TrailerDeletedOrWreckedByTheGameLeavesTheCarSpawned) {
   }
 }
 
-// The game's clean-up of towed vehicles passes over the trailers of a
-// guarded, intact chain and logs each position once; a trailer behind a
-// broken link is handed to the clean-up again.
+// The game's clean-up of the pool's vehicles passes over the trailers of a
+// guarded, intact chain and logs each position once; trailers behind a
+// broken link are handed to the clean-up again. The player is in a shop far
+// from the door, so the chain outside is off screen and out of range; a
+// driver waits in the truck, so that the game keeps the truck itself.
 TEST_F(Trailers, GuardKeepsTheCleanUpOffAnIntactChainOnly) {
   sim::Entity* truck = SpawnChain({{"591", ""}, {"435", ""}});
   ASSERT_NE(truck, nullptr);
   sim::Entity* first = One(kArtict3);
   sim::Entity* second = One(kArtict1);
-  sim::SetTowedCleanup(true);
-  Walk(kX - 120.0f, kY);  // beyond the clean-up's range, within the release range
+  sim::SetDriver(truck, sim::CreatePed(kPed, sim::PositionOf(truck)));
+  sim::SetGameCleanup(true);
+  sim::EnterInterior(1, sim::Vec3{kX - 400.0f, kY, 1013.3f});
   Lines lines = LinesOfFile(RunSeconds(1.0f), "a.ini");
   EXPECT_EQ(WithPrefix(lines, "TRAILER_GUARD"), (Lines{Event("TRAILER_GUARD_NATIVE_SKIP", 1, "a.ini", kLinerunner),
                                                         Event("TRAILER_GUARD_NATIVE_SKIP", 2, "a.ini", kLinerunner)}));
@@ -301,14 +345,57 @@ TEST_F(Trailers, GuardKeepsTheCleanUpOffAnIntactChainOnly) {
   EXPECT_TRUE(sim::IsLive(second));
   EXPECT_EQ(Parked(kLinerunner), truck);
 
-  // The first trailer lets go of the truck: the chain is broken from it on.
+  // The second trailer lets go of the first: the chain is broken there.
   uint32_t removeCalls = sim::CallCount(sim::addr::kPossiblyRemoveVehicle);
-  sim::UnlinkTow(first);
+  sim::UnlinkTow(second);
   RunSeconds(0.2f);
   EXPECT_GT(sim::CallCount(sim::addr::kPossiblyRemoveVehicle), removeCalls);
-  EXPECT_TRUE(sim::IsLive(first));   // towed by nobody: not the clean-up's business here
-  EXPECT_FALSE(sim::IsLive(second)); // removed by the game
+  EXPECT_TRUE(sim::IsLive(first));    // still guarded
+  EXPECT_FALSE(sim::IsLive(second));  // removed by the game
+  EXPECT_EQ(Parked(kLinerunner), truck);
   EXPECT_TRUE(WithPrefix(LinesOfFile(log_.NewLines(), "a.ini"), "TRAILER_GUARD").empty());
+}
+
+// The player backs his own truck up to the trailer a parked car has loose
+// behind it; the trailer hitches itself to his tow bar. When the parked car
+// is removed, the trailer stays his: handed to the game with its link, both
+// while he tows it and once he has left it standing near him.
+TEST_F(Trailers, PlayersTruckKeepsASlotTrailerItPickedUp) {
+  for (bool unhitched : {false, true}) {
+    SCOPED_TRACE(unhitched ? "left standing near him" : "towed away");
+    TearDown();
+    SetUp();
+    sim::Entity* car = SpawnChain({{"435", ""}}, kHotdog);
+    ASSERT_NE(car, nullptr);
+    sim::Entity* trailer = One(kArtict1);
+    ASSERT_NE(trailer, nullptr);
+    ASSERT_EQ(sim::TowedBy(trailer), nullptr);
+
+    sim::Vec3 coupling;
+    ASSERT_TRUE(sim::CouplingPoint(trailer, &coupling));
+    sim::Entity* truck = sim::CreateVehicle(kLinerunner, sim::Vec3{kX + 40.0f, kY, 14.0f});
+    sim::SetPlayerVehicle(truck);
+    // The truck's tow bar is 1 m behind its middle; it faces +y.
+    Walk(coupling.x, coupling.y + 1.0f, coupling.z);
+    RunSeconds(0.2f);
+    ASSERT_EQ(sim::TowedBy(trailer), truck) << "the trailer hitches itself to the tow bar";
+    ASSERT_EQ(Parked(kHotdog), car);
+
+    Walk(kX + 400.0f, kY);
+    if (unhitched) {
+      // Unhitched and driven on a little, lest it hitch itself again.
+      sim::UnlinkTow(trailer);
+      Walk(kX + 400.0f, kY + 10.0f);
+    }
+    Lines lines = LinesOfFile(RunSeconds(0.5f), "a.ini");
+    EXPECT_EQ(LinesWithCode(lines, "DISTANCE_STATE_DESPAWN_FAR"), Lines{Event("DISTANCE_STATE_DESPAWN_FAR", "a.ini", kHotdog)});
+    EXPECT_FALSE(sim::IsLive(car)) << "the parked car itself is removed";
+    ASSERT_TRUE(sim::IsLive(trailer));
+    EXPECT_EQ(sim::TowedBy(trailer), unhitched ? nullptr : truck);
+    EXPECT_EQ(sim::CreatedBy(trailer), sim::kCreatedRandom);
+    EXPECT_FALSE(ModuleHolds(trailer));
+    EXPECT_TRUE(sim::InWorld(trailer));
+  }
 }
 
 // Despawn deletes the car and its trailers; a wrecked car hands its trailers
