@@ -114,8 +114,8 @@ constexpr uint32_t kCarGenerators = 0xC27AD0;          // 500 records of 0x20 by
 constexpr uint32_t kCarGeneratorCount = 500;
 constexpr uint32_t kCarGeneratorSize = 0x20;
 constexpr uint32_t kShadowCount = 0xC403DC;            // uint16
-constexpr uint32_t kHeadlightShadowTextureA = 0xC403F8;
-constexpr uint32_t kHeadlightShadowTextureB = 0xC403FC;
+constexpr uint32_t kHeadLightsTexture = 0xC403F8;      // the game's "headlight" shadow texture
+constexpr uint32_t kHeadLightsTexture2 = 0xC403FC;     // its "headlight1" shadow texture
 constexpr uint32_t kBloodPoolTexture = 0xC40400;
 
 // ---- The simulated game's own marks inside the span ---------------------------------

@@ -29,35 +29,50 @@ struct Shadow {
   uint32_t drawOnBuildings;
 };
 // The store of shadows to be rendered: a fixed number of places and the count
-// at 0xC403DC. Each frame the game's process routine empties it and stores
-// its own shadows first; at the end of the frame the stored ones are rendered.
+// at 0xC403DC. It is empty when the frame routine starts (the module's frame
+// stage stores first); in the render that follows the frame routine the game
+// stores its own shadows behind those, renders the store and empties it.
 constexpr int kShadowStoreCapacity = 48;
 // The store's places (until the next Start).
 void SetShadowStoreCapacity(int capacity);
-// Shadows the game stores itself at the start of each frame (0 by default).
-// A value of 0xFFFF or more leaves the count at that value with nothing stored.
+// Shadows the game stores itself in each render (0 by default): vehicles,
+// peds, head-light pools at night. Those that find the store full are lost.
 void SetGameShadowsPerFrame(uint32_t count);
+// Of the game's own shadows, how many found the store full in the last
+// render, and in all renders since Start.
+uint32_t GameShadowsLostLastFrame();
+uint32_t GameShadowsLost();
+// Shadows already in the store when each frame routine starts, as another
+// plug-in's frame hook would leave them (0 by default). A value of 0xFFFF or
+// more leaves the count at 0xFFFF with nothing stored.
+void SetShadowsStoredBeforeFrame(uint32_t count);
 // How far the count moves for each stored shadow (1; other values make a
 // store that does not behave as the game's).
 void SetShadowStoreStep(uint32_t step);
-// The shadows rendered at the end of the last frame (the game's own first).
+// The shadows rendered at the end of the last frame, in the order stored.
 const std::vector<Shadow>& RenderedShadows();
-// Calls of the store routine since Start, whether they found a place or not.
+// Calls of the store routine since Start, whether they found a place or not
+// (the game's own shadows not counted).
 uint32_t ShadowStoreCalls();
-// Textures: the two head-light shadow textures (0xC403FC, 0xC403F8) and the
-// blood pool texture (0xC40400) exist after Start; a missing one reads null.
-void SetShadowTextures(bool headlight1, bool headlight2, bool bloodPool);
-uint32_t HeadlightTexture1();
-uint32_t HeadlightTexture2();
+// Textures: the game's two head-light shadow textures, "headlight" (0xC403F8)
+// and "headlight1" (0xC403FC), and the blood pool texture (0xC40400) exist
+// after Start; a missing one reads null.
+void SetShadowTextures(bool headLights, bool headLights2, bool bloodPool);
+uint32_t HeadLightsTexture();
+uint32_t HeadLightsTexture2();
 uint32_t BloodPoolTexture();
 
-// Lasting ground shadows: each stays for its lifetime in game time.
+// Lasting ground shadows: each stays for its lifetime in game time. The game
+// casts one only onto ground whose triangles reach above its position's z
+// minus its z distance: a spot given no z distance above the ground is
+// never seen.
 struct PermanentShadow {
   Shadow shape;  // the store-only fields are 0
-  float drawDistance;
+  float zDistance;
   uint32_t lifetime;
-  float upDistance;
+  float scale;
   uint32_t storedAt;  // game clock
+  bool drawn;         // cast onto the ground (decided when it was stored)
 };
 constexpr int kPermanentShadowCapacity = 48;
 // The lasting shadows that are still there.

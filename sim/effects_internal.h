@@ -1,8 +1,4 @@
 // What the effect files of the simulated game (shadows.cpp, vehicle_damage.cpp,
-// shadows.cpp
-void ResetEffectsShadows();
-void BeginShadowFrame();
-
 // local_date.cpp) share with the routines, the vehicles and the main loop.
 #pragma once
 
@@ -16,17 +12,19 @@ namespace sim {
 // game.cpp Start, after the game memory is built: textures, the stores, the
 // calendar and the process environment.
 void ResetEffects();
-// The game's process routine, at its start: the shadow store is emptied and
-// the game's own shadows stored; lasting shadows and alarms age.
+// The main loop, before the frame routine: what another plug-in stored.
+void OpenShadowStore();
+// The game's process routine, at its start: lasting shadows and alarms age.
 void BeginEffectsFrame();
-// The end of the main loop's frame: the stored shadows are rendered.
+// The render after the frame routine: the game's own shadows are stored, the
+// store rendered and emptied.
 void RenderEffectsFrame();
 // vehicles.cpp: a new vehicle's damage, nitro and body parts.
 void InitVehicleEffects(Entity* vehicle);
 
 // The routines (routines.cpp records the calls and forwards them here).
 void StoreShadow(const Shadow& shadow);
-void AddPermanentShadow(const Shadow& shape, float drawDistance, uint32_t lifetime, float upDistance);
+void AddPermanentShadow(const Shadow& shape, float zDistance, uint32_t time, float scale);
 bool ComponentPresentRoutine(void* vehicle, int32_t component);
 void FixDoorRoutine(void* vehicle, int32_t node, int32_t door);
 void* SpawnFlyingComponentRoutine(void* vehicle, int32_t node, uint32_t collisionType);

@@ -36,7 +36,7 @@ const Area kAreas[] = {
     {addr::kTextObject, 0x10, "the game's text object"},
     {addr::kCarGenerators, addr::kCarGeneratorCount * addr::kCarGeneratorSize, "car generator array"},
     {addr::kShadowCount, 2, "number of stored shadows"},
-    {addr::kHeadlightShadowTextureA, 8, "head-light shadow textures"},
+    {addr::kHeadLightsTexture, 8, "head-light shadow textures"},
     {addr::kBloodPoolTexture, 4, "blood pool texture"},
     {addr::kUnimplementedVehicleOps, addr::kUnimplementedOpsSize, "vehicle method table"},
     {addr::kUnimplementedPedOps, addr::kUnimplementedOpsSize, "ped method table"},

@@ -18,6 +18,7 @@ void Start(const GameOptions& options) {
 
 void RunFrame(uint32_t elapsedMs) {
   AdvanceClock(elapsedMs);
+  OpenShadowStore();
   // The main loop executes the instruction at 0x53E981 and goes on after it:
   // the simulated loop calls the address, and the return placed after the
   // five bytes brings it back.

@@ -318,13 +318,13 @@ Vec3 ShadowPosition(const float* position) {
 }
 void SIM_CDECL AddPermanentShadow(uint32_t type, void* texture, const float* position, float topX, float topY,
                                   float rightX, float rightY, uint32_t intensity, uint32_t r, uint32_t g, uint32_t b,
-                                  float drawDistance, uint32_t time, float upDistance) {
+                                  float zDistance, uint32_t time, float scale) {
   RecordCall(addr::kAddPermanentShadow, 0,
              {type, A(texture), A(position), Bits(topX), Bits(topY), Bits(rightX), Bits(rightY), intensity, r, g, b,
-              Bits(drawDistance), time, Bits(upDistance)},
+              Bits(zDistance), time, Bits(scale)},
              position);
   Shadow shape = {type & 0xFF, A(texture), ShadowPosition(position), topX, topY, rightX, rightY, intensity, r, g, b, 0.0f, 0, 0.0f, 0, 0};
-  sim::AddPermanentShadow(shape, drawDistance, time, upDistance);
+  sim::AddPermanentShadow(shape, zDistance, time, scale);
 }
 void SIM_CDECL StoreShadowToBeRendered(uint32_t type, void* texture, const float* position, float topX, float topY,
                                        float rightX, float rightY, uint32_t intensity, uint32_t r, uint32_t g,

@@ -14,17 +14,20 @@ namespace {
 struct Texture {
   uint32_t tag;
 };
-Texture gHeadlight1{0x4C494748}, gHeadlight2{0x4C494749}, gBloodPool{0x504F4F4C};
+// The game's "headlight" and "headlight1" shadow textures and its blood pool.
+Texture gHeadLights{0x4C494748}, gHeadLights2{0x4C494749}, gBloodPool{0x504F4F4C};
 
 struct Shadows {
   int capacity = kShadowStoreCapacity;
   uint32_t gameShadows = 0;
+  uint32_t storedBeforeFrame = 0;
   uint32_t step = 1;
   std::vector<Shadow> places;
   std::vector<Shadow> rendered;
   std::vector<PermanentShadow> permanent;
   uint32_t storeCalls = 0;
-  uint32_t lastClock = 0;
+  uint32_t gameShadowsLost = 0;
+  uint32_t gameShadowsLostLastFrame = 0;
 };
 Shadows gShadows;
 
@@ -43,6 +46,33 @@ void WriteTexture(uint32_t address, const Texture* texture) {
   memcpy(GameAt<uint8_t>(address), &pointer, 4);
 }
 
+// The store routine: false when the store was full and the shadow dropped.
+bool Store(const Shadow& shadow) {
+  const uint32_t count = Count();
+  if (count >= static_cast<uint32_t>(gShadows.capacity)) return false;
+  gShadows.places[count] = shadow;
+  SetCount(count + gShadows.step);
+  return true;
+}
+
+// The game casts a lasting shadow onto the ground triangles under it that
+// reach above pos.z - zDistance. The ground is looked at under the middle and
+// the four corners of the shadow.
+bool CastOntoGround(const Shadow& shape, float zDistance) {
+  const Vec3& p = shape.position;
+  const float floor = p.z - zDistance;
+  const float offsets[5][2] = {{0.0f, 0.0f},
+                               {shape.frontX + shape.sideX, shape.frontY + shape.sideY},
+                               {shape.frontX - shape.sideX, shape.frontY - shape.sideY},
+                               {-shape.frontX + shape.sideX, -shape.frontY + shape.sideY},
+                               {-shape.frontX - shape.sideX, -shape.frontY - shape.sideY}};
+  for (const auto& offset : offsets) {
+    float height = 0.0f;
+    if (GroundAt(p.x + offset[0], p.y + offset[1], &height) && height > floor) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ResetEffectsShadows() {
@@ -54,31 +84,30 @@ void ResetEffectsShadows() {
 
 void StoreShadow(const Shadow& shadow) {
   ++gShadows.storeCalls;
-  const uint32_t count = Count();
-  if (count >= static_cast<uint32_t>(gShadows.capacity)) return;  // full: the shadow is dropped
-  gShadows.places[count] = shadow;
-  SetCount(count + gShadows.step);
+  Store(shadow);  // full: the shadow is dropped
 }
 
-void AddPermanentShadow(const Shadow& shape, float drawDistance, uint32_t lifetime, float upDistance) {
+void AddPermanentShadow(const Shadow& shape, float zDistance, uint32_t time, float scale) {
   if (gShadows.permanent.size() >= static_cast<size_t>(kPermanentShadowCapacity)) return;
-  gShadows.permanent.push_back(PermanentShadow{shape, drawDistance, lifetime, upDistance, Clock()});
+  gShadows.permanent.push_back(
+      PermanentShadow{shape, zDistance, time, scale, Clock(), CastOntoGround(shape, zDistance)});
+}
+
+void OpenShadowStore() {
+  // The store is empty after the last render, but for what was stored before
+  // the frame routine (another plug-in, say).
+  const uint32_t before = gShadows.storedBeforeFrame;
+  SetCount(before >= 0xFFFF ? 0xFFFF : 0);
+  for (uint32_t i = 0; before < 0xFFFF && i < before; ++i) {
+    Shadow other = {};
+    other.type = 1;
+    other.texture = AddressOf(&gHeadLights);
+    other.intensity = 64;
+    Store(other);
+  }
 }
 
 void BeginShadowFrame() {
-  SetCount(0);
-  if (gShadows.gameShadows >= 0xFFFF) {
-    SetCount(0xFFFF);
-  } else {
-    for (uint32_t i = 0; i < gShadows.gameShadows; ++i) {
-      Shadow own = {};
-      own.type = 1;
-      own.texture = AddressOf(&gHeadlight1);
-      own.intensity = 128;
-      StoreShadow(own);
-    }
-    gShadows.storeCalls -= gShadows.gameShadows;
-  }
   const uint32_t now = Clock();
   auto& permanent = gShadows.permanent;
   for (auto it = permanent.begin(); it != permanent.end();) {
@@ -86,10 +115,23 @@ void BeginShadowFrame() {
   }
 }
 
+// The render after the frame routine: the game stores its own shadows
+// (vehicles, peds, head-light pools at night) behind whatever is there,
+// renders the store and empties it.
 void RenderEffectsFrame() {
+  gShadows.gameShadowsLostLastFrame = 0;
+  for (uint32_t i = 0; i < gShadows.gameShadows; ++i) {
+    Shadow own = {};
+    own.type = 1;
+    own.texture = AddressOf(&gHeadLights);
+    own.intensity = 128;
+    if (!Store(own)) ++gShadows.gameShadowsLostLastFrame;
+  }
+  gShadows.gameShadowsLost += gShadows.gameShadowsLostLastFrame;
   const uint32_t count = Count();
   const uint32_t shown = count < static_cast<uint32_t>(gShadows.capacity) ? count : gShadows.capacity;
   gShadows.rendered.assign(gShadows.places.begin(), gShadows.places.begin() + shown);
+  SetCount(0);
 }
 
 void SetShadowStoreCapacity(int capacity) {
@@ -97,17 +139,20 @@ void SetShadowStoreCapacity(int capacity) {
   gShadows.places.resize(gShadows.capacity);
 }
 void SetGameShadowsPerFrame(uint32_t count) { gShadows.gameShadows = count; }
+void SetShadowsStoredBeforeFrame(uint32_t count) { gShadows.storedBeforeFrame = count; }
 void SetShadowStoreStep(uint32_t step) { gShadows.step = step; }
 const std::vector<Shadow>& RenderedShadows() { return gShadows.rendered; }
 uint32_t ShadowStoreCalls() { return gShadows.storeCalls; }
+uint32_t GameShadowsLostLastFrame() { return gShadows.gameShadowsLostLastFrame; }
+uint32_t GameShadowsLost() { return gShadows.gameShadowsLost; }
 
-void SetShadowTextures(bool headlight1, bool headlight2, bool bloodPool) {
-  WriteTexture(addr::kHeadlightShadowTextureB, headlight1 ? &gHeadlight1 : nullptr);  // 0xC403FC
-  WriteTexture(addr::kHeadlightShadowTextureA, headlight2 ? &gHeadlight2 : nullptr);  // 0xC403F8
+void SetShadowTextures(bool headLights, bool headLights2, bool bloodPool) {
+  WriteTexture(addr::kHeadLightsTexture, headLights ? &gHeadLights : nullptr);
+  WriteTexture(addr::kHeadLightsTexture2, headLights2 ? &gHeadLights2 : nullptr);
   WriteTexture(addr::kBloodPoolTexture, bloodPool ? &gBloodPool : nullptr);
 }
-uint32_t HeadlightTexture1() { return AddressOf(&gHeadlight1); }
-uint32_t HeadlightTexture2() { return AddressOf(&gHeadlight2); }
+uint32_t HeadLightsTexture() { return AddressOf(&gHeadLights); }
+uint32_t HeadLightsTexture2() { return AddressOf(&gHeadLights2); }
 uint32_t BloodPoolTexture() { return AddressOf(&gBloodPool); }
 
 const std::vector<PermanentShadow>& PermanentShadows() { return gShadows.permanent; }

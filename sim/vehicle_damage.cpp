@@ -25,6 +25,7 @@ constexpr uint32_t kNitroLevel = 0x8A4;     // float
 constexpr uint32_t kEngineStatus = 0x04;    // byte
 constexpr uint32_t kWheelStatus = 0x05;     // 4 bytes
 constexpr uint8_t kStatusWreckedBits = 5 << 3;
+constexpr uint8_t kBombBits = 0x07;         // of the byte at 0x4A8
 constexpr uint8_t kEngineWrecked = 250;
 constexpr uint8_t kWheelBurst = 1;
 constexpr float kVisibleRange = 300.0f;
@@ -84,10 +85,31 @@ VehicleState* StateOf(const void* vehicle) {
   return it == gDamage.vehicles.end() ? nullptr : &it->second;
 }
 
-// A member routine of the automobile called on something that is none.
+// The game's automobile class: cars, and what is built on them (monster
+// trucks, quads, helicopters, planes, trailers); bikes, boats and trains are not.
+bool IsAutomobileModel(int32_t model) {
+  switch (KindOfModel(model)) {
+    case ModelKind::Car:
+    case ModelKind::MonsterTruck:
+    case ModelKind::Quad:
+    case ModelKind::Heli:
+    case ModelKind::Plane:
+    case ModelKind::Trailer: return true;
+    default: return false;
+  }
+}
+
+// A member routine of the automobile called on something that is none: in
+// the game it reads and writes fields another class does not have.
 VehicleState* Automobile(void* self, const char* routine) {
   VehicleState* state = IsLiveVehicle(self) ? StateOf(self) : nullptr;
-  if (!state) NoteAnomaly(std::string(routine) + " called on " + Hex(self) + ", which is no live vehicle");
+  if (!state) {
+    NoteAnomaly(std::string(routine) + " called on " + Hex(self) + ", which is no live vehicle");
+  } else if (!IsAutomobileModel(ModelOf(static_cast<Entity*>(self)))) {
+    NoteAnomaly(std::string(routine) + " called on " + Hex(self) + ", a vehicle of model " +
+                std::to_string(ModelOf(static_cast<Entity*>(self))) + ", which is no automobile");
+    state = nullptr;
+  }
   return state;
 }
 
@@ -168,7 +190,8 @@ void PopDoorRoutine(void* vehicle, int32_t node, int32_t) {
 }
 
 // The cutscene form of the wreck: the car is wrecked where it stands, its
-// engine and wheels ruined and its health gone; nothing explodes around it.
+// engine and wheels ruined, its health gone and its bomb taken off (the bomb
+// bits, the low three of 0x4A8, cleared); nothing explodes around it.
 void BlowUpRoutine(void* vehicle) {
   VehicleState* state = Automobile(vehicle, "blow up car");
   if (!state) return;
@@ -177,6 +200,7 @@ void BlowUpRoutine(void* vehicle) {
   object[layout::kType] = static_cast<uint8_t>((object[layout::kType] & 0x07) | kStatusWreckedBits);
   Set<float>(object, layout::kHealth, 0.0f);
   Set<int32_t>(object, layout::kWreckState, 1);
+  object[layout::kBomb] = static_cast<uint8_t>(object[layout::kBomb] & ~kBombBits);
   object[kDamage + kEngineStatus] = kEngineWrecked;
   for (int wheel = 0; wheel < 4; ++wheel) object[kDamage + kWheelStatus + wheel] = kWheelBurst;
 }

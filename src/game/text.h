@@ -29,9 +29,11 @@ inline void HostShowMessage(const char* text) {
 // Text keys of game objects, read by the module's own text lookups. Each is
 // null when the game has none to give.
 // Zone lookup: routine 0x572360 (cdecl: const vector* point by reference,
-// bool flag, passed as 1) returns a zone record or null; the record's
-// 8-character text key is at offset 8. Returns the address of those 8 bytes,
-// or null when no zone was found.
+// bool flag, passed as 1) returns a zone record; the record's 8-character
+// text key is at offset 8. Returns the address of those 8 bytes. The game
+// always finds a zone (the whole map's, where no smaller one holds the
+// point), so this never returns null there; the null check stays only for
+// an executable that answers otherwise.
 const char* HostZoneKeyField(const float position[3]);
 
 // Entry/exit stack position: int32 at 0x96A7C4.
@@ -48,7 +50,7 @@ const char* HostVehicleKeyField(int32_t modelId);
 
 // The game's own text lookup: routine 0x6A0050 (thiscall on the text object
 // at 0xC1B340, const char* key) returns the text in the game's current
-// language, or null.
+// language. It never returns null: an unknown key gives an empty text.
 const char* HostGameText(const char* key);
 
 }  // namespace zeb

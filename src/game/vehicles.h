@@ -59,7 +59,8 @@ constexpr uint32_t kCreatedBy = 0x4A4;        // byte
 constexpr uint32_t kHealth = 0x4C0;           // float
 constexpr uint32_t kTowedBy = 0x4C4;          // vehicle pointer: the vehicle that tows this one
 constexpr uint32_t kTowing = 0x4C8;           // vehicle pointer: the vehicle this one tows
-constexpr uint32_t kParkedMarker = 0x4F8;     // int32, 1 for a placed parked car
+constexpr uint32_t kDoorLock = 0x4F8;         // int32: the door lock status
+constexpr int32_t kDoorsUnlocked = 1;         // what a parked car gets: anyone may get in
 constexpr uint32_t kAlarm = 0x45C;            // u16: ms the alarm still sounds
 constexpr uint32_t kNitroStrength = 0x49C;    // float, read by the manual nitro
 constexpr uint32_t kWreckState = 0x4D8;       // int32, saved and put back around a wreck
@@ -156,14 +157,14 @@ inline void HostBeginParkedPlacement(Vehicle* vehicle, uint8_t area) {
   game::Field<uint8_t>(vehicle, game::entity::kArea) = area;
 }
 // The status writes that make a placed vehicle a parked one (0x36, 0x428,
-// 0x42A, 0x4A4 = 3, 0x4F8 = 1), in this order.
+// 0x42A, 0x4A4 = 3, the door lock at 0x4F8 = 1 unlocked), in this order.
 inline void HostMarkParked(Vehicle* vehicle) {
   uint8_t& typeAndStatus = game::Field<uint8_t>(vehicle, game::entity::kTypeAndStatus);
   typeAndStatus = static_cast<uint8_t>((typeAndStatus & game::entity::kTypeMask) | game::entity::kStatusParked);
   game::Field<uint8_t>(vehicle, game::vehicle::kFlagsA) &= game::vehicle::kFlagsAParked;
   game::Field<uint8_t>(vehicle, game::vehicle::kFlagsB) |= game::vehicle::kPlayerOwnedBit;
   game::Field<uint8_t>(vehicle, game::vehicle::kCreatedBy) = game::created_by::kParked;
-  game::Field<int32_t>(vehicle, game::vehicle::kParkedMarker) = 1;
+  game::Field<int32_t>(vehicle, game::vehicle::kDoorLock) = game::vehicle::kDoorsUnlocked;
 }
 // 0x421440, cdecl (int model, uint8 createdBy in a 4-byte slot) -> vehicle or null.
 inline Vehicle* HostCreateVehicle(int32_t modelId, uint32_t createdBy) {
@@ -282,11 +283,13 @@ inline void HostStopNitroEffect(Vehicle* vehicle) {
 
 // ---- Wreck, damage and body parts -------------------------------------------------------------
 // What a wreck changes and the module puts back: the status bits of byte
-// 0x36, the health, the int32 at 0x4D8 and the damage block's engine status.
+// 0x36, the health, the int32 at 0x4D8, the bomb bits of 0x4A8 (the wreck
+// takes a fitted bomb off) and the damage block's engine status.
 struct HostWreckSave {
   uint8_t typeAndStatus;
   float health;
   int32_t wreckState;
+  uint8_t bombBits;
   uint32_t engineStatus;
 };
 inline void* HostDamageBlock(Vehicle* vehicle) { return &game::Field<uint8_t>(vehicle, game::vehicle::kDamageBlock); }
@@ -308,6 +311,7 @@ inline HostWreckSave HostSaveWreckState(Vehicle* vehicle) {
   save.typeAndStatus = game::Field<uint8_t>(vehicle, game::entity::kTypeAndStatus);
   save.health = HostVehicleHealth(vehicle);
   save.wreckState = game::Field<int32_t>(vehicle, game::vehicle::kWreckState);
+  save.bombBits = static_cast<uint8_t>(HostVehicleBombKind(vehicle));
   save.engineStatus = HostGetEngineStatus(vehicle);
   return save;
 }
@@ -319,11 +323,14 @@ inline void HostRestoreWreckState(Vehicle* vehicle, const HostWreckSave& save) {
                                        (typeAndStatus & game::entity::kTypeMask));
   game::Field<float>(vehicle, game::vehicle::kHealth) = save.health;
   game::Field<int32_t>(vehicle, game::vehicle::kWreckState) = save.wreckState;
+  uint8_t& bomb = game::Field<uint8_t>(vehicle, game::vehicle::kBomb);
+  bomb = static_cast<uint8_t>((bomb & ~game::vehicle::kBombTypeMask) | save.bombBits);
   HostSetEngineStatus(vehicle, save.engineStatus);
   for (int32_t wheel = 0; wheel < 4; ++wheel) HostSetWheelStatus(vehicle, wheel, 0);
 }
 // 0x6B3BB0, thiscall (this, bool, bool, bool, bool): the game's wreck of the
-// car without its extras, called with 1, 1, 1, 0.
+// car without its extras, called with 1, 1, 1, 0. It also clears the bomb
+// bits (the low three of 0x4A8).
 inline void HostWreckVehicle(Vehicle* vehicle) {
   game::Routine<void ZEB_THISCALL(Vehicle*, uint32_t, uint32_t, uint32_t, uint32_t)>(game::routine::kBlowUpCutscene)(
       vehicle, 1, 1, 1, 0);

@@ -10,6 +10,7 @@
 #include "game/state.h"
 #include "game/system.h"
 #include "game/vehicles.h"
+#include "world/spawn.h"
 #include "world/world_math.h"
 
 namespace zeb {
@@ -69,6 +70,11 @@ struct Spot {
 };
 constexpr Spot kTrailSpot = {0.22f, 8000, 210};
 constexpr Spot kPool = {0.65f, 60000, 180};
+// As the game lays its own footprints: 0.1 above the ground, cast onto ground
+// up to 4 m below that. The game draws a lasting shadow only onto ground
+// within its z distance below it.
+constexpr float kSpotAboveGround = 0.1f;
+constexpr float kSpotZDistance = 4.0f;
 
 OilFields LoadOil(const SlotRuntime& r) {
   return OilFields{r.oilTracking, r.stopSpotDone, r.lastSampleTime, r.lastMoveTime,
@@ -89,13 +95,16 @@ void LogSlot(const ConfigSlot* slot, const char* code, int32_t value) {
   LogEvent(code, slot->fileName, slot->config.model, slot->config.interior, value);
 }
 
-// A lasting oil stain on the ground; stored when the game has its texture.
-bool DropSpot(const float* at, const Spot& spot) {
+// A lasting oil stain on the ground under the car, found by the spawn's
+// ground probe; stored when the game has its texture and the ground is there.
+bool DropSpot(Vehicle* car, const float* at, const Spot& spot) {
   void* texture = HostBloodPoolTexture();
   if (!texture) return false;
-  const float position[3] = {at[0], at[1], at[2] + 0.1f};
+  float groundZ = 0.0f;
+  if (!ProbeGround(at, HostVehicleHeightAboveRoad(car), &groundZ, nullptr, nullptr)) return false;
+  const float position[3] = {at[0], at[1], groundZ + kSpotAboveGround};
   const HostShadow shadow = {8, texture, position, spot.size, 0.0f, 0.0f, -spot.size, spot.intensity, 0, 0, 0};
-  HostAddPermanentShadow(shadow, 0.0f, spot.lifetime, 1.0f);
+  HostAddPermanentShadow(shadow, kSpotZDistance, spot.lifetime, 1.0f);
   return true;
 }
 
@@ -131,14 +140,14 @@ void RunOilTrail(Vehicle* car, const float* player, uint32_t now, OilFields* oil
     if (step < kJumpStep) {
       oil->distanceSinceSpot += step;
       if (oil->distanceSinceSpot >= kSpotSpacing) {
-        DropSpot(at, kTrailSpot);
+        DropSpot(car, at, kTrailSpot);
         oil->distanceSinceSpot -= kSpotSpacing;
         if (oil->distanceSinceSpot > kSpotSpacing) oil->distanceSinceSpot = 0.0f;
       }
     } else {
       oil->distanceSinceSpot = 0.0f;
     }
-  } else if (!oil->stopSpotDone && now - oil->lastMoveTime >= kStopMs && DropSpot(at, kPool)) {
+  } else if (!oil->stopSpotDone && now - oil->lastMoveTime >= kStopMs && DropSpot(car, at, kPool)) {
     oil->stopSpotDone = 1;
     oil->distanceSinceSpot = 0.0f;
     LogEvent("HALLOWEEN_OIL_STOP_SPOT", file, model, interior, kStopSpotEvent);
@@ -156,11 +165,25 @@ void WreckAndRestore(Vehicle* vehicle) {
   HostRestoreWreckState(vehicle, save);
 }
 
+// The easter egg is for class-1 cars: the car routines of the parts pass and
+// the wreck would run on a bike or a boat as on a car, on fields it does not
+// have. A car of another class in the slot (its file now names a bike, say)
+// ends the slot's easter egg: false then.
+bool KeepsEasterEgg(ConfigSlot* slot) {
+  SlotRuntime& r = slot->runtime;
+  Vehicle* car = r.vehicle;
+  if (!car || !HostIsEntityValid(car) || GetModelClass(HostEntityModel(car)) == kClassTunable) return true;
+  r.halloweenApplied = r.partsMask = r.partsPending = r.alarmDone = 0;
+  StoreOil(&r, OilFields{});
+  return false;
+}
+
 void PartsPass(const float* player) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
     SlotRuntime& r = slot->runtime;
     if (!SlotInUse(*slot) || !r.halloweenApplied || !r.partsPending || !r.vehicle) continue;
+    if (!KeepsEasterEgg(slot)) continue;
     Vehicle* car = r.vehicle;
     if (!HostIsEntityValid(car)) {
       r.halloweenApplied = 0;
@@ -188,7 +211,7 @@ void AlarmPass(Vehicle* playerVehicle) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
     SlotRuntime& r = slot->runtime;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.vehicle) continue;
+    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.vehicle || !KeepsEasterEgg(slot)) continue;
     if (!HostIsEntityValid(r.vehicle)) {
       r.halloweenApplied = 0;
       r.partsPending = 0;
@@ -205,7 +228,7 @@ void OilPass(const float* player, uint32_t now) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
     SlotRuntime& r = slot->runtime;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.vehicle) continue;
+    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.vehicle || !KeepsEasterEgg(slot)) continue;
     OilFields oil = LoadOil(r);
     RunOilTrail(r.vehicle, player, now, &oil, slot->fileName, slot->config.model, slot->config.interior);
     StoreOil(&r, oil);
@@ -259,7 +282,7 @@ void HalloweenSpawnCheck(ConfigSlot* slot, Vehicle* vehicle) {
 }
 
 void HalloweenTrailerWreck(ConfigSlot* slot, Vehicle* trailer, int32_t model, int32_t position) {
-  if (!slot->runtime.halloweenApplied || !trailer || !HostIsEntityValid(trailer)) return;
+  if (!slot->runtime.halloweenApplied || !KeepsEasterEgg(slot) || !trailer || !HostIsEntityValid(trailer)) return;
   if (GetModelClass(model) != kClassTrailer) return;
   LogEvent("HALLOWEEN_TRAILER_WRECK_BEFORE", slot->fileName, model, slot->config.interior, position);
   WreckAndRestore(trailer);
@@ -269,7 +292,7 @@ void HalloweenTrailerWreck(ConfigSlot* slot, Vehicle* trailer, int32_t model, in
 void HalloweenHandoff(ConfigSlot* slot) {
   SlotRuntime& r = slot->runtime;
   Vehicle* car = r.vehicle;
-  if (!r.halloweenApplied || !car || !HostIsEntityValid(car)) return;
+  if (!r.halloweenApplied || !car || !HostIsEntityValid(car) || !KeepsEasterEgg(slot)) return;
   int32_t index = -1;
   for (int32_t i = 0; i < kOilHandoffCapacity; ++i) {
     if (gOilHandoff[i].vehicle == car) return;

@@ -18,9 +18,11 @@ namespace {
 
 constexpr int32_t kNeonCapacity = 1000;
 constexpr uint32_t kFullShadowCount = 0xFFFF;  // the u16 count can go no higher
-constexpr int32_t kReservedShadows = 8;        // places always left to the game
+// The game stores its own shadows (vehicles, peds, head-light pools at night)
+// in the render after the frame routine, behind the module's: at least half
+// the store, and never fewer than 8 places, are left to it.
+constexpr int32_t kMinReservedShadows = 8;
 constexpr int32_t kShadowsPerCar = 4;
-constexpr int32_t kMinFreeShadows = 12;        // the reserve and one car
 constexpr float kNeonReachSquared = 10000.0f;  // 100 m
 constexpr float kMinUpZ = 0.15f;               // upright enough to light the ground under it
 constexpr uint32_t kShadowType = 2;
@@ -68,8 +70,13 @@ bool MeasureShadowCapacity(void* texture) {
     shadowCapacity = reached;
   }
   LogEvent("NEON_SHADOW_CAPACITY", nullptr, static_cast<int32_t>(shadowCapacity),
-           static_cast<int32_t>(HostShadowCount()), kReservedShadows);
+           static_cast<int32_t>(HostShadowCount()), kMinReservedShadows);
   return true;
+}
+
+int32_t GameReserve() {
+  const int32_t half = static_cast<int32_t>(shadowCapacity / 2);
+  return half > kMinReservedShadows ? half : kMinReservedShadows;
 }
 
 bool FiniteXY(const float* v) { return IsFiniteFloat(v[0]) && IsFiniteFloat(v[1]); }
@@ -150,23 +157,30 @@ void TrackNeon(ConfigSlot* slot, Vehicle* vehicle) {
 void DrawNeon() {
   // Nothing to draw: the common frame costs this test only.
   if (gNeon.used == 0) return;
-  void* texture = HostHeadlightShadowTexture();
+  void* texture = HostHeadLightsTexture();
   if (!texture || !ModelTableUsable()) return;
   if (shadowCapacity == 0 && !MeasureShadowCapacity(texture)) return;
 
   const uint32_t count = HostShadowCount();
   if (count == kFullShadowCount || count >= shadowCapacity) return;
   const int32_t freePlaces = static_cast<int32_t>(shadowCapacity - count);
-  if (freePlaces < kMinFreeShadows) return;
-  int32_t limit = (freePlaces - kReservedShadows) / kShadowsPerCar;
+  const int32_t reserve = GameReserve();
+  if (freePlaces < reserve + kShadowsPerCar) return;
+  int32_t limit = (freePlaces - reserve) / kShadowsPerCar;
   if (limit > gNeon.used) limit = gNeon.used;
   if (limit > kNeonCapacity) limit = kNeonCapacity;
 
   const float* reference = nullptr;
-  if (Ped* player = HostFindPlayerPed()) reference = HostEntityPosition(player);
+  int32_t playerArea = 0;
+  if (Ped* player = HostFindPlayerPed()) {
+    reference = HostEntityPosition(player);
+    playerArea = HostEntityArea(player);
+  }
 
-  // The nearest `limit` upright, undamaged cars, sorted by squared distance;
-  // an equal distance goes after the ones already listed.
+  // The nearest `limit` upright, undamaged cars in the player's area, sorted
+  // by squared distance; an equal distance goes after the ones already
+  // listed. A car in another area (outside while the player is in an
+  // interior, say) would take places the game needs and not be seen.
   static int32_t chosen[kNeonCapacity];
   static float distance[kNeonCapacity];
   int32_t listed = 0;
@@ -178,6 +192,7 @@ void DrawNeon() {
     if (!matrix || !(HostMatrixUp(matrix)[2] >= kMinUpZ)) continue;
     float squared = 0.0f;
     if (reference) {
+      if (HostEntityArea(vehicle) != playerArea) continue;
       const float* at = HostMatrixTranslation(matrix);
       const float dx = at[0] - reference[0], dy = at[1] - reference[1];
       squared = dx * dx + dy * dy;
@@ -197,8 +212,7 @@ void DrawNeon() {
   }
 
   for (int32_t k = 0; k < listed; ++k) {
-    if (static_cast<int32_t>(HostShadowCount()) + kShadowsPerCar >
-        static_cast<int32_t>(shadowCapacity) - kReservedShadows) {
+    if (static_cast<int32_t>(HostShadowCount()) + kShadowsPerCar > static_cast<int32_t>(shadowCapacity) - reserve) {
       break;
     }
     NeonEntry& entry = gNeon.entries[chosen[k]];

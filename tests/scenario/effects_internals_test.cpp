@@ -14,6 +14,7 @@
 #include "game/system.h"
 #include "scan_support.h"
 #include "scenario.h"
+#include "sim/creator_scene.h"
 #include "sim/effects.h"
 #include "sim/local_date.h"
 #include "sim/scene.h"
@@ -117,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FeatureTables, TrailerOfAWreckedCarIsWreckedAndRestored) {
   slot_->runtime.halloweenApplied = 1;
   sim::Entity* trailer = sim::CreateVehicle(kArticulatedTrailer, sim::Vec3{0, 0, 13});
+  sim::SetBombByte(trailer, 0x09);  // a timed bomb and another bit
   zeb::HalloweenTrailerWreck(slot_, AsVehicle(trailer), kArticulatedTrailer, 2);
   EXPECT_EQ(log_.NewLines(), (Lines{"[ZEB] HALLOWEEN_TRAILER_WRECK_BEFORE file=a.ini model=435 interior=3 value=2",
                                    "[ZEB] HALLOWEEN_TRAILER_WRECK_APPLIED file=a.ini model=435 interior=3 value=2"}));
@@ -124,6 +126,7 @@ TEST_F(FeatureTables, TrailerOfAWreckedCarIsWreckedAndRestored) {
   EXPECT_EQ(sim::Health(trailer), sim::kFullHealth);
   EXPECT_EQ(sim::WreckState(trailer), 0);
   EXPECT_EQ(sim::EngineStatus(trailer), 0u);
+  EXPECT_EQ(sim::BombTypeOf(trailer), 1) << "the bomb the wreck took off is put back";
 }
 
 TEST_F(FeatureTables, TrailerWreckNeedsTheEffectALiveTrailerAndATrailerModel) {
@@ -138,6 +141,25 @@ TEST_F(FeatureTables, TrailerWreckNeedsTheEffectALiveTrailerAndATrailerModel) {
   zeb::HalloweenTrailerWreck(slot_, nullptr, kArticulatedTrailer, 1);
   EXPECT_EQ(log_.NewLines(), Lines{});
   EXPECT_EQ(sim::CallCount(sim::addr::kBlowUpCarCutscene), 0u);
+}
+
+// The slot's car is now a bike (its file changed while the Halloween car was
+// gone): its trailers are left alone and the slot's easter egg ends.
+TEST_F(FeatureTables, TrailerOfABikeInAFormerHalloweenSlotIsLeftAlone) {
+  constexpr int kNrg500 = 522;
+  zeb::SlotRuntime& r = slot_->runtime;
+  r.halloweenApplied = r.partsPending = 1;
+  r.partsMask = 63;
+  sim::Entity* bike = sim::CreateVehicle(kNrg500, sim::Vec3{0, 10, 13});
+  sim::Entity* trailer = sim::CreateVehicle(kArticulatedTrailer, sim::Vec3{0, 0, 13});
+  r.vehicle = AsVehicle(bike);
+  zeb::HalloweenTrailerWreck(slot_, AsVehicle(trailer), kArticulatedTrailer, 1);
+  r.vehicle = nullptr;
+  EXPECT_EQ(log_.NewLines(), Lines{});
+  EXPECT_EQ(sim::WreckCount(trailer), 0);
+  EXPECT_EQ(r.halloweenApplied, 0);
+  EXPECT_EQ(r.partsPending, 0);
+  EXPECT_EQ(r.partsMask, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kMarker[] = "ZEB_V1_HALLOWEEN_USED";
 constexpr int kSultan = 560;  // four doors
+constexpr int kNrg500 = 522;  // a bike
 
 std::string Marker() {
   char value[16] = {};
@@ -91,6 +92,22 @@ TEST_F(Halloween, ClassOneCarIsWreckedWithHealthAndStatusPutBack) {
   EXPECT_EQ(sim::EngineStatus(car), 0u);
   for (int wheel = 0; wheel < 4; ++wheel) EXPECT_EQ(sim::WheelStatus(car, wheel), 0) << "wheel " << wheel;
   EXPECT_EQ(Marker(), "1");
+}
+
+// The game's wreck takes a fitted bomb off; the configured one is put back.
+TEST_F(Halloween, WreckKeepsTheConfiguredBomb) {
+  for (int bomb : {0, 1}) {
+    SCOPED_TRACE("Bomb=" + std::to_string(bomb));
+    TearDown();
+    module_ = nullptr;
+    SetUp();
+    Put("a.ini", CarFile(kInfernus) + "\r\n[TUNING]\r\nBomb=" + std::to_string(bomb) + "\r\n");
+    Load();
+    sim::Entity* car = RunUntilParked();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(sim::WreckCount(car), 1);
+    EXPECT_EQ(sim::BombTypeOf(car), bomb);
+  }
 }
 
 // Each trailer of a wrecked truck is wrecked once: where it was hitched, or
@@ -205,10 +222,11 @@ TEST_F(Halloween, OilTrailWhileItMovesAndOnePoolWhereItStops) {
     EXPECT_EQ(spot.shape.sideY, -0.22f);
     EXPECT_EQ(spot.shape.intensity, 210u);
     EXPECT_EQ(spot.shape.red | spot.shape.green | spot.shape.blue, 0u);
-    EXPECT_EQ(spot.drawDistance, 0.0f);
+    EXPECT_EQ(spot.zDistance, 4.0f);
     EXPECT_EQ(spot.lifetime, 8000u);
-    EXPECT_EQ(spot.upDistance, 1.0f);
-    EXPECT_FLOAT_EQ(spot.shape.position.z, start.z + 0.1f);
+    EXPECT_EQ(spot.scale, 1.0f);
+    EXPECT_FLOAT_EQ(spot.shape.position.z, kGround + 0.1f) << "on the ground, not at the car's height";
+    EXPECT_TRUE(spot.drawn);
   }
   EXPECT_TRUE(OilSpots(0.65f).empty());
   // Standing: one pool after 700 ms, and no other until it moved again.
@@ -226,6 +244,61 @@ TEST_F(Halloween, OilTrailWhileItMovesAndOnePoolWhereItStops) {
   RunSeconds(8.0f);
   EXPECT_TRUE(OilSpots(0.22f).empty());
   EXPECT_EQ(OilSpots(0.65f).size(), 2u);
+}
+
+// Off a ledge onto ground 3 m lower and on: each spot lies 0.1 above the
+// ground under the car where it was dropped, and the game draws it.
+TEST_F(Halloween, OilSpotsLieOnTheGroundUnderTheCar) {
+  constexpr float kDrop = 3.0f;
+  sim::Entity* car = SpawnWreck();
+  ASSERT_NE(car, nullptr);
+  sim::SetPlayerVehicle(car);
+  Run(2);
+  const sim::Vec3 start = sim::PositionOf(car);
+  sim::GroundPatch lower = {start.x + 4.5f, start.y - 50.0f, start.x + 100.0f, start.y + 50.0f, kGround - kDrop};
+  sim::AddGroundPatch(lower);
+  for (int metre = 1; metre <= 12; ++metre) {
+    const float x = start.x + metre;
+    sim::MovePlayer(sim::Vec3{x, start.y, x > lower.minX ? start.z - kDrop : start.z});
+    Run(5);
+  }
+  Run(50);  // standing: a pool
+  const std::vector<sim::PermanentShadow>& spots = sim::PermanentShadows();
+  ASSERT_EQ(spots.size(), 7u) << "six trail spots and a pool";
+  for (const sim::PermanentShadow& spot : spots) {
+    SCOPED_TRACE("spot at x + " + std::to_string(spot.shape.position.x - start.x));
+    const float ground = spot.shape.position.x > lower.minX ? kGround - kDrop : kGround;
+    EXPECT_FLOAT_EQ(spot.shape.position.z, ground + 0.1f);
+    EXPECT_EQ(spot.zDistance, 4.0f);
+    EXPECT_TRUE(spot.drawn);
+  }
+}
+
+// A bike that takes the slot of a former Halloween car (its file changed
+// while the car was gone) gets none of the car's treatment.
+TEST_F(Halloween, BikeInAFormerHalloweenSlotIsLeftAlone) {
+  ASSERT_NE(SpawnWreck(), nullptr);
+  Walk(kX + 300.0f, kY);
+  RunSeconds(1.0f);
+  ASSERT_EQ(CountOf(kInfernus), 0) << "the wreck was taken away";
+  Put("a.ini", CarFile(kNrg500));
+  Walk(kX + 20.0f, kY);
+  sim::Entity* bike = RunUntilParked(3.0f, kNrg500);
+  ASSERT_NE(bike, nullptr);
+  Lines lines = log_.NewLines();
+  for (const std::string& line : RunSeconds(1.0f)) lines.push_back(line);
+  sim::SetPlayerVehicle(bike);
+  Run(2);
+  Drive(bike, 6.0f, 1.0f);
+  for (const std::string& line : driven_) lines.push_back(line);
+  for (const std::string& line : RunSeconds(2.0f)) lines.push_back(line);
+  EXPECT_EQ(WithPrefixes(lines, {"HALLOWEEN"}), Lines{});
+  EXPECT_EQ(sim::WreckCount(bike), 0);
+  EXPECT_EQ(sim::AlarmOf(bike), 0u);
+  EXPECT_TRUE(sim::PermanentShadows().empty());
+  for (uint32_t routine : {sim::addr::kFixDoor, sim::addr::kSpawnFlyingComponent, sim::addr::kPopDoor}) {
+    EXPECT_EQ(CallsOn(routine, bike), 0u) << std::hex << routine;
+  }
 }
 
 TEST_F(Halloween, JumpOfTwelveMetresOrMoreLeavesNoSpot) {

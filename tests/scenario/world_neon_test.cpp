@@ -69,7 +69,7 @@ TEST_F(Neon, OneCarGlowsWithFourShadowsAroundItsBody) {
     EXPECT_NEAR(s.sideX, e.sideX, 1e-4);
     EXPECT_NEAR(s.sideY, e.sideY, 1e-4);
     EXPECT_EQ(s.type, 2u);
-    EXPECT_EQ(s.texture, sim::HeadlightTexture1());
+    EXPECT_EQ(s.texture, sim::HeadLightsTexture2());
     EXPECT_EQ(s.intensity, 255u);
     EXPECT_EQ(s.red, 255u);
     EXPECT_EQ(s.green, 0u);
@@ -86,8 +86,8 @@ TEST_F(Neon, OneCarGlowsWithFourShadowsAroundItsBody) {
 }
 
 TEST_F(Neon, NearestCarsFirstWhenTheStoreHasRoomForFewer) {
-  // 8 places for the game and room for three cars.
-  sim::SetShadowStoreCapacity(8 + 3 * 4);
+  // Half the places for the game and room for three cars.
+  sim::SetShadowStoreCapacity(2 * 3 * 4);
   const float offsets[] = {50.0f, 10.0f, 70.0f, 30.0f, 90.0f};
   for (int i = 0; i < 5; ++i) Put(std::string(1, static_cast<char>('a' + i)) + ".ini", NeonCar(kInfernus, kX + offsets[i]));
   Walk(kX, kY + 20.0f);
@@ -212,19 +212,59 @@ TEST_F(Neon, FailedCapacityProbeIsTriedAgainNextFrame) {
   EXPECT_EQ(sim::RenderedShadows().size(), 4u);
 }
 
-TEST_F(Neon, GameShadowsAlreadyStoredAreKeptAndEightPlacesLeftFree) {
-  sim::SetGameShadowsPerFrame(30);
+// The game stores its own shadows (cars, peds, head-light pools at night) in
+// the render after the frame routine, behind the module's: half the store is
+// left to them.
+TEST_F(Neon, TenCarsLeaveTheGameHalfTheStore) {
+  sim::SetGameShadowsPerFrame(24);
+  for (int i = 0; i < 10; ++i) {
+    Put(std::string(1, static_cast<char>('a' + i)) + ".ini", NeonCar(kInfernus, kX + 8.0f * i));
+  }
+  Walk(kX + 36.0f, kY + 20.0f);
+  Load();
+  RunSeconds(3.0f);
+  ASSERT_EQ(CountOf(kInfernus), 10);
+  Run(1);
+  std::vector<uint32_t> types;
+  for (const sim::Shadow& shadow : sim::RenderedShadows()) types.push_back(shadow.type);
+  std::vector<uint32_t> expected(24, 2u);  // six cars' neon
+  expected.resize(48, 1u);                 // then the game's own
+  EXPECT_EQ(types, expected);
+  EXPECT_EQ(sim::GameShadowsLost(), 0u) << "every shadow of the game found a place";
+}
+
+TEST_F(Neon, ShadowsStoredBeforeTheFrameAreKept) {
+  sim::SetShadowsStoredBeforeFrame(10);
   Put("a.ini", NeonCar());
   Put("b.ini", NeonCar(kInfernus, kX + 10.0f));
   Put("c.ini", NeonCar(kInfernus, kX + 20.0f));
+  Put("d.ini", NeonCar(kInfernus, kX + 40.0f));
   Load();
   Lines lines = RunSeconds(3.0f);
-  ASSERT_EQ(CountOf(kInfernus), 3);
-  EXPECT_EQ(LinesWithCode(lines, "NEON_SHADOW_CAPACITY"), Lines{"[ZEB] NEON_SHADOW_CAPACITY model=48 interior=30 value=8"});
+  ASSERT_EQ(CountOf(kInfernus), 4);
+  EXPECT_EQ(LinesWithCode(lines, "NEON_SHADOW_CAPACITY"), Lines{"[ZEB] NEON_SHADOW_CAPACITY model=48 interior=10 value=8"});
   Run(1);
-  // 48 places, 30 the game's: (18 - 8) / 4 = 2 cars.
-  ASSERT_EQ(sim::RenderedShadows().size(), 38u);
-  for (size_t i = 0; i < 30; ++i) EXPECT_EQ(sim::RenderedShadows()[i].type, 1u) << "the game's own shadow " << i;
+  // 48 places, 10 taken, 24 for the game: (38 - 24) / 4 = 3 cars.
+  ASSERT_EQ(sim::RenderedShadows().size(), 22u);
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(sim::RenderedShadows()[i].type, 1u) << "stored before, " << i;
+}
+
+// A car in another area than the player (outside while he is in an interior)
+// is not seen: it takes no places of the game's.
+TEST_F(Neon, CarsInAnotherAreaThanThePlayerDoNotGlow) {
+  Put("a.ini", NeonCar());
+  Load();
+  sim::Entity* car = RunUntilParked();
+  ASSERT_NE(car, nullptr);
+  Run(1);
+  ASSERT_EQ(sim::RenderedShadows().size(), 4u);
+  sim::EnterInterior(1, sim::Vec3{kX + 30.0f, kY, 13.3f}, "GANG");
+  Run(2);
+  ASSERT_TRUE(sim::IsLive(car));
+  EXPECT_EQ(sim::RenderedShadows().size(), 0u);
+  sim::LeaveInterior(sim::Vec3{kX + 30.0f, kY, 13.3f});
+  Run(2);
+  EXPECT_EQ(sim::RenderedShadows().size(), 4u);
 }
 
 struct BadStoreCase {
@@ -250,19 +290,19 @@ TEST_P(BadShadowStore, NeonStaysDarkAndTheGameRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadShadowStore,
     ::testing::Values(BadStoreCase{"NoTextures", [] { sim::SetShadowTextures(false, false, true); }, {}},
-                      BadStoreCase{"CountAtFull", [] { sim::SetGameShadowsPerFrame(0xFFFF); },
+                      BadStoreCase{"CountAtFull", [] { sim::SetShadowsStoredBeforeFrame(0xFFFF); },
                                    {"[ZEB] NEON_SHADOW_CAPACITY model=65535 interior=65535 value=8"}},
                       BadStoreCase{"NoPlaces", [] { sim::SetShadowStoreCapacity(0); }, {}}),
     [](const ::testing::TestParamInfo<BadStoreCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Neon, TheOtherHeadLightTextureServesWhenTheFirstIsMissing) {
-  sim::SetShadowTextures(false, true, true);
+  sim::SetShadowTextures(true, false, true);
   Put("a.ini", NeonCar());
   Load();
   ASSERT_NE(RunUntilParked(), nullptr);
   Run(1);
   ASSERT_EQ(sim::RenderedShadows().size(), 4u);
-  EXPECT_EQ(sim::RenderedShadows()[0].texture, sim::HeadlightTexture2());
+  EXPECT_EQ(sim::RenderedShadows()[0].texture, sim::HeadLightsTexture());
 }
 
 }  // namespace
