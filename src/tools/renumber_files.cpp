@@ -344,10 +344,7 @@ bool RecoverInterruptedRenumber() {
 void RunRenumberFiles(int32_t mode) {
   // A run left unsettled is settled first, so that its files take part; while
   // a file of any run stays under a temporary name, no run starts.
-  if (!RecoverInterruptedRenumber()) {
-    Fail(kFailedTempName, nullptr);
-    return;
-  }
+  const bool settled = RecoverInterruptedRenumber();
   ClearRenumberTable(&gRenumber);
   gJournalPath[0] = '\0';
 
@@ -395,6 +392,10 @@ void RunRenumberFiles(int32_t mode) {
   if (count == 0) {
     LogEvent("RENUMBER_NO_FILES", 0);
     ShowToolMessage(msg::RenumberNoFiles);
+    return;
+  }
+  if (!settled) {
+    Fail(kFailedTempName, nullptr);
     return;
   }
 
