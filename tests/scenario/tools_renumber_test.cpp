@@ -155,6 +155,18 @@ TEST_F(RenumberTest, LeftoverTemporaryFileWithoutJournalBlocksTheRunBeforeAnyBac
   EXPECT_TRUE(Folders("_ZEB_Renumber_Backup").empty());
 }
 
+// A car left under a temporary name is not in the game: the player is told
+// at the start, also without the log.
+TEST_F(RenumberTest, LeftoverTemporaryFileIsToldAtTheStartWithoutTheLog) {
+  WriteSettings(1, 1, false);
+  Put("003_b.ini", "b");
+  Put("__ZEB_RENUMBER_20240101_000000_002.tmp", "someone's car");
+  Load();
+  EXPECT_EQ(sim::LastMessage(), "Renumber failed - see zeb.log");
+  EXPECT_EQ(GetFileAttributesA((folder_ + "\\zeb.log").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Get("__ZEB_RENUMBER_20240101_000000_002.tmp"), "someone's car");
+}
+
 // Live slots follow their files: the rescan after the run finds every slot's
 // file under the slot's name, so no car is removed or added.
 TEST_F(RenumberTest, LiveSlotsFollowTheirFiles) {
