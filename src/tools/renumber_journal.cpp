@@ -9,7 +9,8 @@ const char kRenumberJournalName[] = "_ZEB_Renumber_Journal.txt";
 
 namespace {
 
-const char kHeaderLine[] = "ZEB_RENUMBER_JOURNAL 1";
+const char kHeaderLine[] = "ZEB_RENUMBER_JOURNAL 2";
+const char kRunWord[] = "RUN ";
 const char kRowsWord[] = "ROWS ";
 const char kEndWord[] = "END ";
 const char kHexDigits[] = "0123456789ABCDEF";
@@ -103,36 +104,58 @@ bool ReadField(const char* line, uint32_t length, uint32_t* at, char* field, boo
   return true;
 }
 
-bool ParseRows(const char* text, uint32_t length, RenumberTable* table) {
+JournalRead ParseRows(const char* text, uint32_t length, RenumberTable* table) {
   for (uint32_t i = 0; i < length; ++i) {
-    if (text[i] == '\0') return false;
+    if (text[i] == '\0') return JournalRead::Damaged;
   }
   uint32_t at = 0;
   const char* line;
   uint32_t lineLength, word;
-  if (!NextLine(text, length, &at, &line, &lineLength) || !SpanEquals(line, lineLength, kHeaderLine)) return false;
+  if (!NextLine(text, length, &at, &line, &lineLength) || !SpanEquals(line, lineLength, kHeaderLine)) {
+    return JournalRead::Damaged;
+  }
+  if (!NextLine(text, length, &at, &line, &lineLength) || !StartsWith(line, lineLength, kRunWord, &word) ||
+      lineLength - word >= kRenumberRunIdCapacity) {
+    return JournalRead::Damaged;
+  }
+  CopyBytes(table->runId, line + word, lineLength - word);
+  table->runId[lineLength - word] = '\0';
   uint32_t count = 0;
-  if (!NextLine(text, length, &at, &line, &lineLength) || !StartsWith(line, lineLength, kRowsWord, &word) ||
-      !ReadRowCount(line + word, lineLength - word, &count)) {
-    return false;
+  if (!IsRenumberRunId(table->runId) || !NextLine(text, length, &at, &line, &lineLength) ||
+      !StartsWith(line, lineLength, kRowsWord, &word) || !ReadRowCount(line + word, lineLength - word, &count)) {
+    return JournalRead::Damaged;
   }
 
-  // The rows must be exactly those the run gives its own table.
+  // The rows must be exactly those the run gives its own table, and name
+  // nothing but files directly in the folder.
+  bool plain = true;
+  uint32_t lastNumber = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!NextLine(text, length, &at, &line, &lineLength)) return false;
+    if (!NextLine(text, length, &at, &line, &lineLength)) return JournalRead::Damaged;
     RenumberEntry& row = table->rows[i];
     uint32_t field = 0;
     if (!ReadField(line, lineLength, &field, row.oldName, false) ||
         !ReadField(line, lineLength, &field, row.tempName, false) ||
         !ReadField(line, lineLength, &field, row.newName, true)) {
-      return false;
+      return JournalRead::Damaged;
     }
+    if (!IsPlainFileName(row.oldName) || !IsPlainFileName(row.tempName) || !IsPlainFileName(row.newName)) {
+      plain = false;
+    }
+    int32_t newNumber = 0;
     char newName[kToolNameCapacity], tempName[kToolNameCapacity];
     if (!IsNumberedIniName(row.oldName, &row.number, nullptr) || FindRenumberRow(*table, row.oldName) >= 0 ||
-        !MakeRenumberNames(row.oldName, i + 1, newName, tempName) || !TextEquals(newName, row.newName) ||
+        !IsNumberedIniName(row.newName, &newNumber, nullptr) || static_cast<uint32_t>(newNumber) <= lastNumber ||
+        !MakeRenumberNewName(row.oldName, static_cast<uint32_t>(newNumber), newName) ||
+        !TextEquals(newName, row.newName) ||
+        !MakeRenumberTempName(table->runId, static_cast<uint32_t>(newNumber), tempName) ||
         !TextEquals(tempName, row.tempName)) {
-      return false;
+      // A forged row may fail these because it names a path: that is the
+      // reason given, not damage.
+      return plain ? JournalRead::Damaged : JournalRead::NameNotPlain;
     }
+    row.newNumber = newNumber;
+    lastNumber = static_cast<uint32_t>(newNumber);
     table->count = i + 1;
   }
 
@@ -140,12 +163,15 @@ bool ParseRows(const char* text, uint32_t length, RenumberTable* table) {
   uint32_t endCount = 0, checksum = 0;
   if (!NextLine(text, length, &at, &line, &lineLength) || at != length ||
       !StartsWith(line, lineLength, kEndWord, &word)) {
-    return false;
+    return JournalRead::Damaged;
   }
   uint32_t blank = word;
   while (blank < lineLength && line[blank] != ' ') ++blank;
-  return blank < lineLength && ReadRowCount(line + word, blank - word, &endCount) && endCount == count &&
-         ReadHex(line + blank + 1, lineLength - blank - 1, &checksum) && checksum == Fnv1a(text, endStart);
+  if (!(blank < lineLength && ReadRowCount(line + word, blank - word, &endCount) && endCount == count &&
+        ReadHex(line + blank + 1, lineLength - blank - 1, &checksum) && checksum == Fnv1a(text, endStart))) {
+    return JournalRead::Damaged;
+  }
+  return plain ? JournalRead::Valid : JournalRead::NameNotPlain;
 }
 
 }  // namespace
@@ -157,7 +183,9 @@ bool BuildRenumberJournal(const RenumberTable& table, char* buffer, uint32_t cap
   const uint32_t count = table.count;
   if (count == 0 || count > kRenumberRowLimit) return false;
   uint32_t p = 0;
-  bool ok = AppendText(buffer, capacity, &p, kHeaderLine) && AppendText(buffer, capacity, &p, "\r\n") &&
+  bool ok = IsRenumberRunId(table.runId) && AppendText(buffer, capacity, &p, kHeaderLine) &&
+            AppendText(buffer, capacity, &p, "\r\n") && AppendText(buffer, capacity, &p, kRunWord) &&
+            AppendText(buffer, capacity, &p, table.runId) && AppendText(buffer, capacity, &p, "\r\n") &&
             AppendText(buffer, capacity, &p, kRowsWord) &&
             AppendDecimal(buffer, capacity, &p, static_cast<int32_t>(count)) &&
             AppendText(buffer, capacity, &p, "\r\n");
@@ -179,31 +207,11 @@ bool BuildRenumberJournal(const RenumberTable& table, char* buffer, uint32_t cap
   return true;
 }
 
-InterruptedPhase FindInterruptedPhase(const bool* tempPresent, uint32_t count, uint32_t* next) {
-  *next = 0;
-  uint32_t first = 0;
-  while (first < count && !tempPresent[first]) ++first;
-  if (first == count) return InterruptedPhase::None;
-  uint32_t end = first;
-  while (end < count && tempPresent[end]) ++end;
-  for (uint32_t i = end; i < count; ++i) {
-    if (tempPresent[i]) return InterruptedPhase::Unclear;
-  }
-  if (end == count) {
-    // All present: the first phase ended, the second has not moved a row yet.
-    *next = first;
-    return InterruptedPhase::Second;
-  }
-  if (first != 0) return InterruptedPhase::Unclear;
-  *next = end;
-  return InterruptedPhase::First;
-}
-
-bool ParseRenumberJournal(const char* text, uint32_t length, RenumberTable* table) {
-  table->count = 0;
-  if (text && ParseRows(text, length, table)) return true;
-  table->count = 0;
-  return false;
+JournalRead ParseRenumberJournal(const char* text, uint32_t length, RenumberTable* table) {
+  ClearRenumberTable(table);
+  JournalRead read = text ? ParseRows(text, length, table) : JournalRead::Damaged;
+  if (read != JournalRead::Valid) ClearRenumberTable(table);
+  return read;
 }
 
 }  // namespace zeb

@@ -36,6 +36,65 @@ bool ParkedCarsEntryExists(const char* name) {
   return ParkedCarsPath(path, name) && EntryExists(path);
 }
 
+bool ParkedCarsFileExists(const char* name) {
+  char path[kPathCapacity];
+  if (!ParkedCarsPath(path, name) || !gSystem.FindFirstFileA || !gSystem.FindClose) return false;
+  FindData data;
+  SysHandle find = gSystem.FindFirstFileA(path, &data);
+  if (!IsValidHandle(find)) return false;
+  gSystem.FindClose(find);
+  return (data.attributes & sys::kAttributeDirectory) == 0;
+}
+
+namespace {
+
+constexpr uint32_t kCompareChunk = 4096;
+char gCompareA[kCompareChunk];
+char gCompareB[kCompareChunk];
+
+SysHandle OpenForReading(const char* path) {
+  return gSystem.CreateFileA(path, sys::kGenericRead, sys::kShareRead | sys::kShareWrite, nullptr, sys::kOpenExisting,
+                             sys::kAttributeNormal, nullptr);
+}
+
+// Fills buffer as far as the file goes; *read short of the capacity only at its end.
+bool ReadChunk(SysHandle file, char* buffer, uint32_t* read) {
+  *read = 0;
+  while (*read < kCompareChunk) {
+    uint32_t got = 0;
+    if (!gSystem.ReadFile(file, buffer + *read, kCompareChunk - *read, &got, nullptr)) return false;
+    if (got == 0) break;
+    *read += got;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SameFileContent(const char* pathA, const char* pathB) {
+  if (!gSystem.CreateFileA || !gSystem.ReadFile || !gSystem.CloseHandle) return false;
+  SysHandle a = OpenForReading(pathA);
+  if (!IsValidHandle(a)) return false;
+  SysHandle b = OpenForReading(pathB);
+  if (!IsValidHandle(b)) {
+    gSystem.CloseHandle(a);
+    return false;
+  }
+  bool same = true;
+  for (;;) {
+    uint32_t readA = 0, readB = 0;
+    if (!ReadChunk(a, gCompareA, &readA) || !ReadChunk(b, gCompareB, &readB) || readA != readB) {
+      same = false;
+      break;
+    }
+    for (uint32_t i = 0; same && i < readA; ++i) same = gCompareA[i] == gCompareB[i];
+    if (!same || readA < kCompareChunk) break;
+  }
+  gSystem.CloseHandle(a);
+  gSystem.CloseHandle(b);
+  return same;
+}
+
 bool RenameInParkedCars(const char* from, const char* to) {
   char fromPath[kPathCapacity], toPath[kPathCapacity];
   if (!gSystem.MoveFileA || !ParkedCarsPath(fromPath, from) || !ParkedCarsPath(toPath, to)) return false;

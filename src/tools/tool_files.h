@@ -19,6 +19,11 @@ bool ParkedCarsPath(char* path, const char* name);
 // the path alone, closed at once.
 bool EntryExists(const char* path);
 bool ParkedCarsEntryExists(const char* name);
+// Whether ParkedCarsFolder\name exists and is a file, not a folder.
+bool ParkedCarsFileExists(const char* name);
+
+// Whether two files hold the same bytes; false when either cannot be read.
+bool SameFileContent(const char* pathA, const char* pathB);
 
 // Moves ParkedCarsFolder\from to ParkedCarsFolder\to with the system's move,
 // which never replaces an existing target.

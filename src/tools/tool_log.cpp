@@ -26,17 +26,22 @@ void LogToolHotkey(const char* code, const Hotkey& hotkey) {
   }
 }
 
-void LogRenamePair(const char* code, const char* oldName, const char* newName) {
+void LogTwoNames(const char* code, const char* field1, const char* name1, const char* field2, const char* name2) {
   if (!DebugLogOn()) return;
   char line[kPairLineCapacity];
   uint32_t p = 0;
   line[0] = '\0';
   if (AppendText(line, sizeof line, &p, "[ZEB] ") && AppendText(line, sizeof line, &p, code) &&
-      AppendText(line, sizeof line, &p, " old=") && AppendText(line, sizeof line, &p, oldName) &&
-      AppendText(line, sizeof line, &p, " new=") && AppendText(line, sizeof line, &p, newName) &&
+      AppendChar(line, sizeof line, &p, ' ') && AppendText(line, sizeof line, &p, field1) &&
+      AppendText(line, sizeof line, &p, name1) && AppendChar(line, sizeof line, &p, ' ') &&
+      AppendText(line, sizeof line, &p, field2) && AppendText(line, sizeof line, &p, name2) &&
       AppendText(line, sizeof line, &p, "\r\n")) {
     AppendLogText(line);
   }
+}
+
+void LogRenamePair(const char* code, const char* oldName, const char* newName) {
+  LogTwoNames(code, "old=", oldName, "new=", newName);
 }
 
 void LogNameTooLong(const char* code, const char* name) { LogFileError(code, name, "name_over_127_characters"); }
@@ -52,5 +57,11 @@ void LogNamedCount(const char* start, const char* name, const char* end, int32_t
     AppendLogText(line);
   }
 }
+
+}  // namespace zeb
+
+namespace zeb {
+
+void ShowToolMessage(const LocalizedText& text) { ShowMessage(SelectText(text)); }
 
 }  // namespace zeb

@@ -133,7 +133,8 @@ void ProcessFile(const FindData& entry, bool apply, UpdaterCounts* counts) {
     return;
   }
   if (read != UpdaterRead::Read) {
-    ++counts->problems;
+    // Not a car (desktop.ini, notes in UTF-16): nothing the updater could
+    // repair, so no problem of the run either.
     LogFile("UPDATER_SKIPPED_NOT_CAR_TEXT", name, NotCarTextValue(read));
     return;
   }
@@ -223,8 +224,6 @@ void CarryOutRenames(UpdaterCounts* counts) {
   }
 }
 
-void ShowOutcome(const LocalizedText& text) { ShowMessage(SelectText(text)); }
-
 void RunUpdater() {
   LogToolHotkey("UPDATER_HOTKEY", gSettings.updaterHotkey);
   UpdaterCounts counts;
@@ -232,30 +231,30 @@ void RunUpdater() {
   // A listing that failed is a problem even when it showed no file.
   if (counts.files == 0 && counts.problems == 0) {
     LogEvent("UPDATER_NO_FILES", 0);
-    ShowOutcome(msg::UpdaterNoFiles);
+    ShowToolMessage(msg::UpdaterNoFiles);
     return;
   }
   if (counts.changes == 0) {
     if (counts.problems > 0) {
       LogEvent("UPDATER_DONE_WITH_ERRORS", counts.problems);
-      ShowOutcome(msg::UpdaterWithProblems);
+      ShowToolMessage(msg::UpdaterWithProblems);
     } else {
       LogEvent("UPDATER_NO_CHANGES", counts.files);
-      ShowOutcome(msg::UpdaterNotNeeded);
+      ShowToolMessage(msg::UpdaterNotNeeded);
     }
     return;
   }
   gBackupFolder[0] = '\0';
   if (!RunUpdaterPass(true, &counts)) {
-    ShowOutcome(msg::UpdaterWithProblems);
+    ShowToolMessage(msg::UpdaterWithProblems);
     return;
   }
   if (counts.problems > 0) {
     LogEvent("UPDATER_DONE_WITH_ERRORS", counts.problems);
-    ShowOutcome(msg::UpdaterWithProblems);
+    ShowToolMessage(msg::UpdaterWithProblems);
   } else {
     LogEvent("UPDATER_DONE", counts.changes);
-    ShowOutcome(msg::UpdaterDone);
+    ShowToolMessage(msg::UpdaterDone);
   }
 }
 

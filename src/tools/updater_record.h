@@ -11,6 +11,7 @@
 
 #include "config/models.h"
 #include "config/variants.h"
+#include "config/writer.h"
 
 namespace zeb {
 
@@ -18,7 +19,7 @@ constexpr uint32_t kUpdaterTextCapacity = 256;  // 255 characters and the NUL
 constexpr int32_t kUpdaterSectionLimit = 64;
 constexpr int32_t kUpdaterTrailerCount = 10;
 constexpr int32_t kUpdaterCoreKeyCount = 7;
-constexpr int32_t kUpdaterPartKeyCount = 14;
+constexpr int32_t kUpdaterPartKeyCount = static_cast<int32_t>(kTuningKeys);
 
 // The seven essential keys, in record order.
 enum UpdaterCoreKey : int32_t {
@@ -39,7 +40,8 @@ enum UpdaterSection : int32_t {
   kSeenTuning = 3,
 };
 
-// The part keys of [TUNING], in record order.
+// The part keys of [TUNING], in record order: the writer's order, so that
+// kTuningKeyNames names them.
 enum UpdaterPartKey : int32_t {
   kPartPaintjob = 0,
   kPartFrontBumper,
@@ -56,9 +58,8 @@ enum UpdaterPartKey : int32_t {
   kPartHydraulics,
   kPartStereo,
 };
+static_assert(kPartStereo + 1 == kUpdaterPartKeyCount, "one part key for each tuning key name");
 
-// Key names of the part keys, in record order.
-extern const char* const kUpdaterPartKeyNames[kUpdaterPartKeyCount];
 
 // One key of one section: how often it occurred there and the text of its
 // first occurrence (cut to 255 characters).

@@ -1,16 +1,12 @@
 #include "tools/updater_record.h"
 
 #include "config/car_values.h"
+#include "config/writer.h"
 #include "core/ini_values.h"
 #include "core/log_lines.h"
 #include "base/text.h"
 
 namespace zeb {
-
-const char* const kUpdaterPartKeyNames[kUpdaterPartKeyCount] = {
-    "Paintjob", "FrontBumper", "RearBumper", "SideSkirt", "Roof", "Spoiler",   "Exhaust",
-    "Hood",     "Grill",       "Lights",     "WheelType", "Nitro", "Hydraulics", "Stereo",
-};
 
 namespace {
 
@@ -94,7 +90,7 @@ UpdaterKey* FindKey(UpdaterRecord* r, Section section, int32_t trailer, Span key
       if (SpanIsFolded(key, "Bomb")) return &r->bombKey;
       if (SpanIsFolded(key, "Neon")) return &r->neonKey;
       for (int32_t k = 0; k < kUpdaterPartKeyCount; ++k) {
-        if (SpanIsFolded(key, kUpdaterPartKeyNames[k])) return &r->tuningKey[k];
+        if (SpanIsFolded(key, kTuningKeyNames[k])) return &r->tuningKey[k];
       }
       return nullptr;
     case Section::Trailer:

@@ -147,11 +147,24 @@ TEST_F(RenumberTest, LeftoverTemporaryFileWithoutJournalBlocksTheRunBeforeAnyBac
   Load();
   Names lines = Renumber();
   EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{"[ZEB] RENUMBER_FAILED value=2"}) << Joined(lines);
-  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_RECOVERY_FAILED"), Names{"[ZEB] RENUMBER_RECOVERY_FAILED value=1"});
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_RECOVERY_FAILED"),
+            Names{"[ZEB] RENUMBER_RECOVERY_FAILED file=__ZEB_RENUMBER_001.tmp value=1"});
   EXPECT_EQ(sim::LastMessage(), "Renumber failed - see zeb.log");
   EXPECT_EQ(Get("003_b.ini"), "b");
   EXPECT_EQ(Get("__ZEB_RENUMBER_001.tmp"), "someone's car");
   EXPECT_TRUE(Folders("_ZEB_Renumber_Backup").empty());
+}
+
+// A car left under a temporary name is not in the game: the player is told
+// at the start, also without the log.
+TEST_F(RenumberTest, LeftoverTemporaryFileIsToldAtTheStartWithoutTheLog) {
+  WriteSettings(1, 1, false);
+  Put("003_b.ini", "b");
+  Put("__ZEB_RENUMBER_20240101_000000_002.tmp", "someone's car");
+  Load();
+  EXPECT_EQ(sim::LastMessage(), "Renumber failed - see zeb.log");
+  EXPECT_EQ(GetFileAttributesA((folder_ + "\\zeb.log").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Get("__ZEB_RENUMBER_20240101_000000_002.tmp"), "someone's car");
 }
 
 // Live slots follow their files: the rescan after the run finds every slot's
@@ -255,42 +268,137 @@ TEST_F(RenumberFailureTest, RenameRefusedAtEveryRowOfEitherPhaseLeavesEveryFileU
   }
 }
 
-// A rollback rename that fails too leaves a file under its temporary name:
-// the journal stays, and the next start moves the file back from it.
+// A file that cannot be moved back in the rollback (another program holds
+// it) stays under its temporary name: the log names it, the journal stays,
+// and the next start finishes the run from it by the files' contents.
 TEST_F(RenumberFailureTest, RollbackRefusedTooIsSettledFromTheJournalAtTheNextStart) {
   struct Case {
-    uint32_t failed, rollbackFailed;
+    uint32_t failed;  // MoveFileA call refused once (0: none)
     const char* line;
   };
-  // Phase A fails at row 2 (call 3) and moving row 1 back (call 4) fails;
-  // phase B fails at row 2 (call 7) and moving row 1 from its temporary name
-  // back to its old one (call 12) fails.
-  const Case cases[] = {{3, 4, "[ZEB] RENUMBER_FAILED file=006_c.ini value=4"},
-                        {7, 12, "[ZEB] RENUMBER_FAILED file=006_c.ini value=5"}};
-  PutFour();
-  Load();
-  const auto before = Files();
+  // The file of row 2 refuses every move away from its temporary name. The
+  // first phase fails at row 3 (call 3), or the second phase at row 2.
+  const Case cases[] = {{3, "[ZEB] RENUMBER_FAILED file=006_c.ini value=4"},
+                        {0, "[ZEB] RENUMBER_FAILED file=004_b.ini value=5"}};
+  const std::map<std::string, std::string> renamed = {
+      {"001_a.ini", "car 002_a.ini"}, {"002_b.ini", "car 004_b.ini"},
+      {"003_c.ini", "car 006_c.ini"}, {"004_d.ini", "car 008_d.ini"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
+    for (const std::string& sub : Folders("_ZEB_Renumber_Backup")) sim::RemoveTree(cars_ + "\\" + sub);
+    for (const auto& file : Files()) DeleteFileA((cars_ + "\\" + file.first).c_str());
+    PutFour();
+    Restart();
     const auto contentsBefore = AllContents();
-    sim::ClearFileFaults();
-    sim::AddFileFault({"MoveFileA", c.failed, "", sim::FileFaultKind::Fail, kErrorAccessDenied});
-    sim::AddFileFault({"MoveFileA", c.rollbackFailed, "", sim::FileFaultKind::Fail, kErrorAccessDenied});
+    if (c.failed != 0) sim::AddFileFault({"MoveFileA", c.failed, "", sim::FileFaultKind::Fail, kErrorAccessDenied});
+    sim::AddFileFault({"MoveFileA", 0, "_002.tmp|", sim::FileFaultKind::Fail, kErrorAccessDenied});
     Names lines = Renumber();
+    const Names backups = Folders("_ZEB_Renumber_Backup");
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string temp = "__ZEB_RENUMBER_" + backups[0].substr(21) + "_002.tmp";
     EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{c.line}) << Joined(lines);
-    EXPECT_EQ(Get("__ZEB_RENUMBER_002.tmp"), "car 004_b.ini");
+    EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FILE_UNSETTLED"),
+              Names{"[ZEB] RENUMBER_FILE_UNSETTLED file=" + temp + " car=004_b.ini"})
+        << Joined(lines);
+    EXPECT_EQ(sim::LastMessage(), "Renumber failed - see zeb.log");
+    EXPECT_EQ(Get(temp), "car 004_b.ini");
     EXPECT_EQ(Lost(contentsBefore, AllContents()), "");
 
     lines = Restart();
-    EXPECT_EQ(LinesWithCode(lines, "RENUMBER_RECOVERY_MOVED"),
-              Names{"[ZEB] RENUMBER_RECOVERY_MOVED old=__ZEB_RENUMBER_002.tmp new=004_b.ini"})
+    EXPECT_EQ(LinesWithCode(lines, "RENUMBER_RECOVERED"),
+              Names{"[ZEB] RENUMBER_RECOVERED file=" + backups[0] + " value=2"})
         << Joined(lines);
-    Names recovered = LinesWithCode(lines, "RENUMBER_RECOVERED");
-    ASSERT_EQ(recovered.size(), 1u) << Joined(lines);
-    EXPECT_EQ(recovered[0].substr(recovered[0].size() - 8), " value=3");
-    EXPECT_EQ(Files(), before) << Shown(Files());
+    auto files = Files();
+    files.erase("example.ini");
+    EXPECT_EQ(files, renamed) << Shown(files);
     EXPECT_EQ(Lost(contentsBefore, AllContents()), "");
   }
+}
+
+// A car pack that brings a temporary file and a journal whose row names a
+// path: the journal is refused, nothing moves, the player is told.
+TEST_F(RenumberFailureTest, ForgedJournalWithAPathInARowMovesNothing) {
+  const std::string run = "20240101_000000";
+  const std::string climb = "001_\\..\\..\\..\\x.ini";
+  const std::string temp = "__ZEB_RENUMBER_" + run + "_001.tmp";
+  const std::string body = "ZEB_RENUMBER_JOURNAL 2\r\nRUN " + run + "\r\nROWS 1\r\n" + climb + "\t" + temp + "\t" +
+                           climb + "\r\n";
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : body) hash = (hash ^ c) * 16777619u;
+  char end[32];
+  snprintf(end, sizeof end, "END 1 %08X\r\n", hash);
+  const std::string backup = cars_ + "\\_ZEB_Renumber_Backup_" + run;
+  CreateDirectoryA(backup.c_str(), nullptr);
+  scanfiles::WriteFile(backup + "\\_ZEB_Renumber_Journal.txt", body + end);
+  Put(temp, "a car from the pack");
+  Put("002_b.ini", "car b");
+  const std::string escaped = folder_ + "\\..\\x.ini";
+  Load();
+  const auto before = Files();
+  Names lines = Restart();
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_RECOVERY_FAILED"),
+            Names{"[ZEB] RENUMBER_RECOVERY_FAILED file=_ZEB_Renumber_Backup_" + run + " value=2"})
+      << Joined(lines);
+  EXPECT_TRUE(LinesWithCode(lines, "RENUMBER_RECOVERY_MOVED").empty()) << Joined(lines);
+  EXPECT_EQ(sim::LastMessage(), "Renumber failed - see zeb.log");
+  EXPECT_EQ(GetFileAttributesA(escaped.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(Files(), before);
+  // Ctrl+R refuses to start while the file is there, and moves nothing either.
+  lines = Renumber();
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{"[ZEB] RENUMBER_FAILED value=2"}) << Joined(lines);
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(GetFileAttributesA(escaped.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A file held by another program during the rollback and still held at the
+// next start: the failure message and the file in the log, at the start and
+// at each Ctrl+R; once it is free, the next Ctrl+R settles everything.
+TEST_F(RenumberFailureTest, FileHeldDuringTheRollbackIsSettledByTheNextPressOnceFree) {
+  PutFour();
+  Load();
+  const auto contentsBefore = AllContents();
+  sim::AddFileFault({"MoveFileA", 0, "_002.tmp|", sim::FileFaultKind::Fail, kErrorAccessDenied});
+  Names lines = Renumber();
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{"[ZEB] RENUMBER_FAILED file=004_b.ini value=5"})
+      << Joined(lines);
+  const Names backups = Folders("_ZEB_Renumber_Backup");
+  ASSERT_EQ(backups.size(), 1u);
+  const std::string temp = "__ZEB_RENUMBER_" + backups[0].substr(21) + "_002.tmp";
+  const std::string unsettled = "[ZEB] RENUMBER_FILE_UNSETTLED file=" + temp + " car=004_b.ini";
+  // The program that held it keeps it open.
+  HANDLE held = CreateFileA((cars_ + "\\" + temp).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+  lines = Restart();
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FILE_UNSETTLED"), Names{unsettled}) << Joined(lines);
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_RECOVERY_FAILED"),
+            Names{"[ZEB] RENUMBER_RECOVERY_FAILED file=" + backups[0] + " value=3"});
+  EXPECT_EQ(sim::LastMessage(), "Renumber failed - see zeb.log");
+  EXPECT_EQ(Get(temp), "car 004_b.ini");
+  EXPECT_EQ(Lost(contentsBefore, AllContents()), "");
+
+  lines = Renumber();
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FILE_UNSETTLED"), Names{unsettled}) << Joined(lines);
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{"[ZEB] RENUMBER_FAILED value=2"});
+  EXPECT_EQ(sim::LastMessage(), "Renumber failed - see zeb.log");
+  EXPECT_TRUE(LinesWithCode(lines, "RENUMBER_DONE").empty());
+
+  CloseHandle(held);
+  lines = Renumber();
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_RECOVERED"), Names{"[ZEB] RENUMBER_RECOVERED file=" + backups[0] + " value=2"})
+      << Joined(lines);
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_NO_CHANGES"), Names{"[ZEB] RENUMBER_NO_CHANGES value=1"});
+  EXPECT_EQ(sim::LastMessage(), "Renumber not needed");
+  EXPECT_EQ(FileCount("__ZEB_RENUMBER_"), 0u);
+  auto files = Files();
+  files.erase("example.ini");
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"001_a.ini", "car 002_a.ini"},
+                                                       {"002_b.ini", "car 004_b.ini"},
+                                                       {"003_c.ini", "car 006_c.ini"},
+                                                       {"004_d.ini", "car 008_d.ini"}}))
+      << Shown(files);
+  EXPECT_EQ(Lost(contentsBefore, AllContents()), "");
 }
 
 TEST_F(RenumberFailureTest, BackupCopyFailingPartWayMovesNothing) {
@@ -300,7 +408,8 @@ TEST_F(RenumberFailureTest, BackupCopyFailingPartWayMovesNothing) {
   const auto contentsBefore = AllContents();
   sim::AddFileFault({"CopyFileA", 3, "", sim::FileFaultKind::FailHalfWay, kErrorDiskFull});
   Names lines = Renumber();
-  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{"[ZEB] RENUMBER_FAILED value=3"}) << Joined(lines);
+  EXPECT_EQ(LinesWithCode(lines, "RENUMBER_FAILED"), Names{"[ZEB] RENUMBER_FAILED file=006_c.ini value=3"})
+      << Joined(lines);
   ExpectUntouched(before, "");
   EXPECT_EQ(Lost(contentsBefore, AllContents()), "");
 }
@@ -345,7 +454,7 @@ TEST_F(RenumberFailureTest, FileHeldOpenByAnotherProgramStopsTheRunWithEveryFile
     const char* line;
   };
   const Case cases[] = {{FILE_SHARE_READ, "[ZEB] RENUMBER_FAILED file=006_c.ini value=4"},
-                        {0, "[ZEB] RENUMBER_FAILED value=3"}};
+                        {0, "[ZEB] RENUMBER_FAILED file=006_c.ini value=3"}};
   PutFour();
   Load();
   const auto before = Files();
@@ -373,8 +482,8 @@ TEST_F(RenumberFailureTest, FolderTakingANewNameStopsTheSecondPhase) {
 }
 
 // The process ends after each rename of a run but the last (after which the
-// run's files are all in place): the next start finishes the run when its
-// second phase had begun, and undoes it otherwise.
+// run's files are all in place): every file can still reach its new name, so
+// the next start finishes the run.
 TEST_F(RenumberFailureTest, ProcessEndingAfterAnyRenameIsSettledAtTheNextStart) {
   PutFour();
   Load();
@@ -397,11 +506,10 @@ TEST_F(RenumberFailureTest, ProcessEndingAfterAnyRenameIsSettledAtTheNextStart) 
     EXPECT_EQ(Lost(contentsBefore, AllContents()), "");
 
     Names lines = Restart();
-    const std::string outcome = nth < 4 ? "value=1" : "value=2";
     Names recovered = LinesWithCode(lines, "RENUMBER_RECOVERED");
     ASSERT_EQ(recovered.size(), 1u) << Joined(lines);
-    EXPECT_NE(recovered[0].find(outcome), std::string::npos) << recovered[0];
-    EXPECT_EQ(Files(), nth < 4 ? before : renamed) << Shown(Files());
+    EXPECT_NE(recovered[0].find("value=2"), std::string::npos) << recovered[0];
+    EXPECT_EQ(Files(), renamed) << Shown(Files());
     EXPECT_EQ(FileCount("__ZEB_RENUMBER_"), 0u);
     EXPECT_EQ(Lost(contentsBefore, AllContents()), "");
     // The journal is gone: a further start finds nothing to do.

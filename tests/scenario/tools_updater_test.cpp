@@ -291,8 +291,22 @@ TEST_F(UpdaterTest, FilesItDoesNotUnderstandAreLeftUntouched) {
     // Written by the scan pass and again by the apply pass.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 2) << line << "\n" << Joined(lines);
   }
-  EXPECT_EQ(LinesWithCode(lines, "UPDATER_DONE_WITH_ERRORS"), Names{"[ZEB] UPDATER_DONE_WITH_ERRORS value=7"});
+  // Files that are not car text are logged but are no problem of the run.
+  EXPECT_EQ(LinesWithCode(lines, "UPDATER_DONE_WITH_ERRORS"), Names{"[ZEB] UPDATER_DONE_WITH_ERRORS value=3"});
   EXPECT_EQ(sim::LastMessage(), "INI Updater: completed with problems");
+}
+
+// Windows writes desktop.ini into a folder whose look was changed: it is not
+// a car, and nothing is wrong with the folder.
+TEST_F(UpdaterTest, DesktopIniIsLoggedButNoProblem) {
+  Put("desktop.ini", "[.ShellClassInfo]\r\nIconResource=C:\\Windows\\system32\\imageres.dll,-3\r\n");
+  Load();
+  Names lines = Update();
+  EXPECT_EQ(LinesWithCode(lines, "UPDATER_SKIPPED_NOT_CAR_TEXT"),
+            Names{"[ZEB] UPDATER_SKIPPED_NOT_CAR_TEXT file=desktop.ini value=3"})
+      << Joined(lines);
+  EXPECT_EQ(LinesWithCode(lines, "UPDATER_NO_CHANGES"), Names{"[ZEB] UPDATER_NO_CHANGES value=1"}) << Joined(lines);
+  EXPECT_EQ(sim::LastMessage(), "INI Updater: repair not needed");
 }
 
 TEST_F(UpdaterTest, ProblemsAloneGiveTheProblemsSummaryWithoutAnApplyPass) {

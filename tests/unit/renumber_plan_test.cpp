@@ -54,7 +54,7 @@ TEST(RenumberPlan, NumberedNames) {
 
 struct Table {
   std::unique_ptr<RenumberTable> t = std::make_unique<RenumberTable>();
-  Table() { t->count = 0; }
+  Table() { ClearRenumberTable(t.get()); }
 };
 
 // Lists the names in the given order, orders and names them; returns the
@@ -65,7 +65,7 @@ std::vector<std::pair<std::string, std::string>> Plan(const std::vector<std::str
     EXPECT_EQ(AddRenumberRow(table.t.get(), name.c_str()), RenumberListing::Added) << name;
   }
   SortRenumberRows(table.t.get(), mode);
-  AssignRenumberNames(table.t.get());
+  EXPECT_TRUE(AssignRenumberNumbers(table.t.get()));
   std::vector<std::pair<std::string, std::string>> pairs;
   for (uint32_t i = 0; i < table.t->count; ++i) pairs.emplace_back(table.t->rows[i].oldName, table.t->rows[i].newName);
   return pairs;
@@ -113,11 +113,17 @@ TEST(RenumberPlan, NamesAndChanges) {
   Table table;
   for (const char* name : {"001_a.ini", "002_B.INI", "004_c.ini"}) AddRenumberRow(table.t.get(), name);
   SortRenumberRows(table.t.get(), kRenumberKeepOrder);
-  AssignRenumberNames(table.t.get());
+  ASSERT_TRUE(AssignRenumberNumbers(table.t.get()));
+  // The temporary names carry the run: the date, time and counter of its backup folder.
+  EXPECT_FALSE(AssignRenumberTempNames(table.t.get(), "2024031_214502"));
+  ASSERT_TRUE(AssignRenumberTempNames(table.t.get(), "20240315_214502"));
   const RenumberTable& t = *table.t;
-  EXPECT_STREQ(t.rows[0].tempName, "__ZEB_RENUMBER_001.tmp");
-  EXPECT_STREQ(t.rows[2].tempName, "__ZEB_RENUMBER_003.tmp");
-  EXPECT_EQ(std::string(t.rows[2].tempName).size(), kRenumberTempNameLength);
+  EXPECT_STREQ(t.runId, "20240315_214502");
+  EXPECT_STREQ(t.rows[0].tempName, "__ZEB_RENUMBER_20240315_214502_001.tmp");
+  EXPECT_STREQ(t.rows[2].tempName, "__ZEB_RENUMBER_20240315_214502_003.tmp");
+  ASSERT_TRUE(AssignRenumberTempNames(table.t.get(), "20240315_214502_07"));
+  EXPECT_STREQ(t.rows[2].tempName, "__ZEB_RENUMBER_20240315_214502_07_003.tmp");
+  EXPECT_EQ(std::string(t.rows[2].tempName).size(), kRenumberTempNameMaxLength);
   EXPECT_FALSE(RenumberRowChanges(t.rows[0]));
   EXPECT_FALSE(RenumberRowChanges(t.rows[1]));
   EXPECT_TRUE(RenumberRowChanges(t.rows[2]));
@@ -135,7 +141,7 @@ TEST(RenumberPlan, NamesAndChanges) {
   Table gapless;
   for (const char* name : {"002_b.ini", "001_a.ini", "003_c.ini"}) AddRenumberRow(gapless.t.get(), name);
   SortRenumberRows(gapless.t.get(), kRenumberKeepOrder);
-  AssignRenumberNames(gapless.t.get());
+  ASSERT_TRUE(AssignRenumberNumbers(gapless.t.get()));
   EXPECT_EQ(CountRenumberChanges(*gapless.t), 0u);
 }
 
@@ -157,9 +163,10 @@ TEST(RenumberPlan, Listing) {
   ASSERT_EQ(table.t->count, 2u);
   EXPECT_EQ(std::string(table.t->rows[0].oldName), name127);
   EXPECT_EQ(table.t->rows[0].number, 1);
-  AssignRenumberNames(table.t.get());
+  ASSERT_TRUE(AssignRenumberNumbers(table.t.get()));
   EXPECT_EQ(std::string(table.t->rows[0].newName), name127);
-  EXPECT_STREQ(table.t->rows[1].newName, "002_x.ini");
+  // The long name keeps 002, so the next file takes 003.
+  EXPECT_STREQ(table.t->rows[1].newName, "003_x.ini");
 
   // 999 rows are taken; the 1000th numbered file is refused, a long name still only left out.
   Table full;
@@ -211,21 +218,133 @@ TEST(RenumberPlan, FullTableInBothOrders) {
   }
 }
 
-TEST(RenumberPlan, RowsAndTargets) {
+TEST(RenumberPlan, RowsByOldName) {
   Table table;
   for (const char* name : {"004_Bus.ini", "002_bus.ini", "007_car.ini"}) AddRenumberRow(table.t.get(), name);
   SortRenumberRows(table.t.get(), kRenumberByName);
-  AssignRenumberNames(table.t.get());
+  ASSERT_TRUE(AssignRenumberNumbers(table.t.get()));
   // 002_bus.ini -> 001_bus.ini, 004_Bus.ini -> 002_Bus.ini, 007_car.ini -> 003_car.ini
   EXPECT_EQ(FindRenumberRow(*table.t, "004_BUS.INI"), 1);
   EXPECT_EQ(FindRenumberRow(*table.t, "002_Bus.ini"), 0);
   EXPECT_EQ(FindRenumberRow(*table.t, "003_car.ini"), -1);
-  // A target that is another row's old name is moved away in the first phase.
-  EXPECT_FALSE(RenumberTargetBlocked(*table.t, 1, true));
-  // One held by anything else (a directory, a file too long to take part) blocks the run.
-  EXPECT_TRUE(RenumberTargetBlocked(*table.t, 2, true));
-  EXPECT_FALSE(RenumberTargetBlocked(*table.t, 2, false));
-  EXPECT_FALSE(RenumberTargetBlocked(*table.t, 3, true));
+}
+
+// Numbered files left out keep their numbers; the others are numbered around
+// them, and the run is refused when the numbers run out.
+TEST(RenumberPlan, KeptNumbersAreNotGivenTwice) {
+  Table table;
+  const std::string tooLong = "002_" + std::string(120, 'L') + ".ini";
+  const struct {
+    std::string name;
+    RenumberListing result;
+  } listing[] = {
+      {"009_a.ini", RenumberListing::Added},      {tooLong, RenumberListing::NameTooLong},
+      {"030_??????.ini", RenumberListing::NameUnreadable}, {"003_caf\xE9 .ini", RenumberListing::Added},
+      {"001_b.ini", RenumberListing::Added},      {"004_c.ini.", RenumberListing::Skipped},
+  };
+  for (const auto& c : listing) EXPECT_EQ(AddRenumberRow(table.t.get(), c.name.c_str()), c.result) << c.name;
+  SortRenumberRows(table.t.get(), kRenumberKeepOrder);
+  ASSERT_TRUE(AssignRenumberNumbers(table.t.get()));
+  ASSERT_EQ(table.t->count, 3u);
+  EXPECT_STREQ(table.t->rows[0].newName, "001_b.ini");
+  EXPECT_STREQ(table.t->rows[1].newName, "003_caf\xE9 .ini");
+  EXPECT_STREQ(table.t->rows[2].newName, "004_a.ini");
+
+  Table crowded;
+  AddRenumberRow(crowded.t.get(), tooLong.c_str());
+  for (int i = 0; i < 998; ++i) AddRenumberRow(crowded.t.get(), ("500_f" + std::to_string(i) + ".ini").c_str());
+  EXPECT_TRUE(AssignRenumberNumbers(crowded.t.get()));
+  EXPECT_STREQ(crowded.t->rows[997].newName, "999_f997.ini");
+  AddRenumberRow(crowded.t.get(), "500_last.ini");
+  EXPECT_FALSE(AssignRenumberNumbers(crowded.t.get())) << "999 rows and one kept number";
+}
+
+TEST(RenumberPlan, PlainFileNames) {
+  const struct {
+    std::string name;
+    bool plain;
+  } cases[] = {
+      {"001_a.ini", true},
+      {"007_my car.v2.ini", true},
+      {"003_caf\xE9.ini", true},
+      {"__ZEB_RENUMBER_20240315_214502_001.tmp", true},
+      {"..ini", true},
+      {"001_\\..\\..\\..\\x.ini", false},
+      {"001_/x.ini", false},
+      {"C:x.ini", false},
+      {"001_a.ini:stream", false},
+      {"..", false},
+      {".", false},
+      {"...", false},
+      {"001_a.ini.", false},
+      {"001_a.ini ", false},
+      {"030_??????.ini", false},
+      {"001_*.ini", false},
+      {"001_<a>.ini", false},
+      {"001_a|b.ini", false},
+      {"001_\"a\".ini", false},
+      {"001_\ta.ini", false},
+      {"CON", false},
+      {"nul.ini", false},
+      {"Com1.ini", false},
+      {"LPT9", false},
+      {"com\xB9.ini", false},
+      {"CONOUT$.txt", false},
+      {"aux .ini", false},
+      {"CONSOLE.ini", true},
+      {"COM10.ini", true},
+      {"", false},
+      {std::string(127, 'n'), true},
+      {std::string(128, 'n'), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name.c_str()), c.plain) << c.name;
+  EXPECT_FALSE(IsPlainFileName(nullptr));
+}
+
+TEST(RenumberPlan, RunIdentityAndTemporaryNames) {
+  char run[kRenumberRunIdCapacity];
+  EXPECT_TRUE(RenumberRunIdOfFolder("_ZEB_Renumber_Backup_20240315_214502", run));
+  EXPECT_STREQ(run, "20240315_214502");
+  EXPECT_TRUE(RenumberRunIdOfFolder("_ZEB_Renumber_Backup_20240315_214502_99", run));
+  EXPECT_STREQ(run, "20240315_214502_99");
+  for (const char* other : {"_ZEB_Updater_Backup_20240315_214502", "_ZEB_Renumber_Backup_20240315_21450",
+                            "_ZEB_Renumber_Backup_20240315_214502_1", "_ZEB_Renumber_Backup_20240315-214502",
+                            "_zeb_renumber_backup_20240315_214502", "_ZEB_Renumber_Backup_"}) {
+    EXPECT_FALSE(RenumberRunIdOfFolder(other, run)) << other;
+    EXPECT_STREQ(run, "");
+  }
+
+  char temp[kToolNameCapacity];
+  ASSERT_TRUE(MakeRenumberTempName("20240315_214502_01", 42, temp));
+  EXPECT_STREQ(temp, "__ZEB_RENUMBER_20240315_214502_01_042.tmp");
+  EXPECT_FALSE(MakeRenumberTempName("20240315_214502", 0, temp));
+  EXPECT_FALSE(MakeRenumberTempName("20240315_214502", 1000, temp));
+  EXPECT_FALSE(MakeRenumberTempName("x", 1, temp));
+
+  const struct {
+    const char* name;
+    bool ok;
+    const char* run;
+    uint32_t number;
+  } cases[] = {
+      {"__ZEB_RENUMBER_20240315_214502_001.tmp", true, "20240315_214502", 1},
+      {"__ZEB_RENUMBER_20240315_214502_07_999.tmp", true, "20240315_214502_07", 999},
+      {"__zeb_renumber_20240315_214502_010.TMP", true, "20240315_214502", 10},
+      {"__ZEB_RENUMBER_001.tmp", false, "", 0},
+      {"__ZEB_RENUMBER_20240315_214502_000.tmp", false, "", 0},
+      {"__ZEB_RENUMBER_20240315_214502_01.tmp", false, "", 0},
+      {"__ZEB_RENUMBER_20240315_214502x001.tmp", false, "", 0},
+      {"__ZEB_RENUMBER_20240315_21450a_001.tmp", false, "", 0},
+      {"__ZEB_RENUMBER_20240315_214502_001.ini", false, "", 0},
+      {"__ZEB_UPDATER_WRITE.tmp", false, "", 0},
+      {"", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    uint32_t number = 77;
+    EXPECT_EQ(ParseRenumberTempName(c.name, run, &number), c.ok) << c.name;
+    EXPECT_STREQ(run, c.run) << c.name;
+    EXPECT_EQ(number, c.number) << c.name;
+  }
 }
 
 }  // namespace

@@ -375,7 +375,7 @@ TEST(UpdaterRules, TuningBlock) {
     EXPECT_EQ(rec.tuningValid, 1) << c.what;
     EXPECT_EQ(rec.essentialRepair, 0) << c.what;  // parts, bomb, neon and colour never switch a car off
     for (int k = 0; k < kUpdaterPartKeyCount; ++k) {
-      EXPECT_EQ(rec.tuningValue[k], c.values[k]) << c.what << ", " << kUpdaterPartKeyNames[k];
+      EXPECT_EQ(rec.tuningValue[k], c.values[k]) << c.what << ", " << kTuningKeyNames[k];
     }
     EXPECT_EQ(rec.bomb, c.bomb) << c.what;
     const int32_t neon[4] = {rec.neonRed, rec.neonGreen, rec.neonBlue, rec.neonOn};
@@ -402,7 +402,7 @@ TEST(UpdaterRules, TuningBoundsFollowTheModel) {
     EXPECT_EQ(r.record->tuningValid, 1) << c.model;
     EXPECT_EQ(r.record->tuningModel, c.tuningModel) << c.model;
     for (int k = 0; k < kUpdaterPartKeyCount; ++k) {
-      EXPECT_EQ(r.record->tuningMax[k], c.max[k]) << c.model << ", " << kUpdaterPartKeyNames[k];
+      EXPECT_EQ(r.record->tuningMax[k], c.max[k]) << c.model << ", " << kTuningKeyNames[k];
     }
   }
   // Without a usable model the block stays empty, valid values included.
