@@ -942,13 +942,17 @@ TEST_F(CreatorTest, OnFootProbeVehicleClearsNothingAway) {
 // A file deleted a moment ago and written again under the same name by the
 // creator: its slot starts again as a new one, away from the player's feet.
 TEST_F(CreatorTest, ReusedSlotWaitsUntilThePlayerHasBeenAway) {
-  Put("001_Infernus.ini", CarFile(kInfernus, kX + 1000.0f, kY));  // far away: ready to spawn once near
+  Put("001_Infernus.ini", CarFile(kInfernus, kX + 100.0f, kY));
+  Walk(kX + 1000.0f, kY);  // far away: the slot stands ready for the next approach
   Load();
-  sim::Entity* car = Drive(kInfernus);
+  sim::Entity* car = Drive(kInfernus, 90.0f, 1000.0f);
   sim::RunFrame();  // the frame notes the model driven
   sim::SetPlayerVehicle(nullptr);
   sim::DeleteEntity(car);
-  Remove("001_Infernus.ini");  // within the second before the rescan notices
+  // On foot at the new place, 100 m from the old one: the file is deleted and
+  // written again before the rescan or the world update notice.
+  Walk(kX, kY);
+  Remove("001_Infernus.ini");
   const Lines lines = Press();
   EXPECT_EQ(Files(), std::vector<std::string>{"001_Infernus.ini"});
   EXPECT_EQ(LinesWithCode(lines, "CREATOR_SLOT_REUSED"), Lines{Event("CREATOR_SLOT_REUSED", 0, "001_Infernus.ini")});
