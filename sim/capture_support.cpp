@@ -22,6 +22,8 @@ namespace {
 struct CaptureSupport {
   std::map<const void*, uint32_t> detachedMatrices;
   uint32_t temporaryVehicles = 0;
+  uint32_t clearedForScripts = 0;
+  bool sideSkirtPartnerListed = false;
 };
 CaptureSupport gSupport;
 
@@ -83,6 +85,55 @@ Redirect gRedirects[] = {
 
 uint8_t* Bytes(Entity* entity) { return reinterpret_cast<uint8_t*>(entity); }
 
+bool HasPeopleInside(const Entity* vehicle) {
+  if (Get<uint32_t>(vehicle, layout::kDriver)) return true;
+  for (uint32_t i = 0; i < 8; ++i) {
+    if (Get<uint32_t>(vehicle, layout::kPassengers + 4 * i)) return true;
+  }
+  return false;
+}
+
+bool SitsInAVehicle(const Entity* ped) {
+  const uint32_t address = AddressOf(ped);
+  for (const SceneEntity& scene : SceneEntities()) {
+    if (scene.kind != EntityKind::Vehicle) continue;
+    if (Get<uint32_t>(scene.entity, layout::kDriver) == address) return true;
+    for (uint32_t i = 0; i < 8; ++i) {
+      if (Get<uint32_t>(scene.entity, layout::kPassengers + 4 * i) == address) return true;
+    }
+  }
+  return false;
+}
+
+bool MayBeCleared(const SceneEntity& scene) {
+  Entity* entity = scene.entity;
+  if (entity == Player() || entity == PlayerVehicle()) return false;
+  const uint8_t createdBy = CreatedBy(entity);
+  if (scene.kind == EntityKind::Ped) return createdBy == kCreatedRandom && !SitsInAVehicle(entity);
+  return (createdBy == kCreatedRandom || createdBy == kCreatedParked) && !HasPeopleInside(entity);
+}
+
+// What the game does before it puts a script's vehicle down: every vehicle
+// it may delete (made by traffic or parked, nobody in it, not the player's)
+// and every pedestrian of the streets whose bounds meet the new vehicle's are
+// deleted.
+void ClearSpaceForScriptVehicle(int32_t model, float x, float y, float z) {
+  const float reach = GeometryOf(model).radius;
+  std::vector<Entity*> doomed;
+  for (const SceneEntity& scene : SceneEntities()) {
+    if (!MayBeCleared(scene)) continue;
+    const Vec3 at = PositionOf(scene.entity);
+    const float dx = at.x - x, dy = at.y - y, dz = at.z - z;
+    const float radius = reach + GeometryOf(ModelOf(scene.entity)).radius;
+    if (dx * dx + dy * dy + dz * dz < radius * radius) doomed.push_back(scene.entity);
+  }
+  for (Entity* entity : doomed) {
+    if (!IsLive(entity)) continue;  // gone with a vehicle deleted before it
+    DeleteEntity(entity);
+    ++gSupport.clearedForScripts;
+  }
+}
+
 }  // namespace
 
 // ---- Internal ----------------------------------------------------------------------------------
@@ -97,6 +148,7 @@ void* CreateTemporaryVehicle(int32_t model, float x, float y, float z) {
   if (FreeVehicleEntries() == 0) {
     CrashAsTheGame("create car for script (0x431F80) with a full vehicle pool: the unchecked allocation is null");
   }
+  ClearSpaceForScriptVehicle(model, x, y, z);
   void* vehicle = NewGameVehicle(model, kCreatedMission);
   if (!vehicle) return nullptr;  // noted as an anomaly by the vehicle routine
   SetEntityPosition(vehicle, x, y, z);
@@ -108,6 +160,8 @@ void* CreateTemporaryVehicle(int32_t model, float x, float y, float z) {
 void ResetCaptureSupport() {
   gSupport.detachedMatrices.clear();
   gSupport.temporaryVehicles = 0;
+  gSupport.clearedForScripts = 0;
+  gSupport.sideSkirtPartnerListed = false;
   gFault.active = false;
   gFault.handles.clear();
 }
@@ -162,6 +216,9 @@ void ReattachMatrix(Entity* entity) {
 }
 
 uint32_t TemporaryVehiclesCreated() { return gSupport.temporaryVehicles; }
+uint32_t ClearedForScriptVehicles() { return gSupport.clearedForScripts; }
+void SetSideSkirtPartnerListed(bool listed) { gSupport.sideSkirtPartnerListed = listed; }
+bool SideSkirtPartnerListed() { return gSupport.sideSkirtPartnerListed; }
 
 void FailWritesInto(const std::string& pathPart, uint32_t acceptedBytes) {
   gFault.active = true;

@@ -26,7 +26,10 @@ void EnsureGameFiles();
 // capture_support.cpp
 // 0x431F80: a vehicle for a script at the position. The game does not check
 // its allocation, so a full pool crashes here as it would in the game.
+// It first clears the space around the position as the game does.
 void* CreateTemporaryVehicle(int32_t model, float x, float y, float z);
+// The scenarios' switch: the add-upgrade routine lists a side skirt's partner too.
+bool SideSkirtPartnerListed();
 void ResetCaptureSupport();
 // While a module loads, kernel32's CreateFileA and WriteFile exports point at
 // wrappers that carry out the write faults; the module keeps what it bound.

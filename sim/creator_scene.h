@@ -83,8 +83,16 @@ void SetMatrixPosition(Entity* entity, const Vec3& position);
 // Takes the entity's matrix away (the placement holds its place) or gives it back.
 void DetachMatrix(Entity* entity);
 void ReattachMatrix(Entity* entity);
-// Temporary vehicles the game made for scripts (0x431F80) so far.
+// Temporary vehicles the game made for scripts (0x431F80) so far, and the
+// vehicles and pedestrians the game deleted to make room for them: those made
+// by traffic or parked, empty and not the player's, whose bounding spheres
+// meet the new vehicle's at its position.
 uint32_t TemporaryVehiclesCreated();
+uint32_t ClearedForScriptVehicles();
+// Whether the game's add-upgrade routine (0x6E3290), given one side of a side
+// skirt, lists the other side (its partner in the linked-upgrade list) in the
+// vehicle's slots too. Not known of the PC game; off unless set, reset by Start.
+void SetSideSkirtPartnerListed(bool listed);
 
 // ---- File writes ---------------------------------------------------------------------------------
 // Writes into files whose path ends with `suffix` (compared without regard to

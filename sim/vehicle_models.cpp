@@ -92,7 +92,8 @@ constexpr uint8_t Kind(uint8_t kind, uint8_t flag = 0) { return static_cast<uint
 // Component kinds as the game keeps them in the component record's byte 0x13:
 // the kind in bits 2..6, a flag in bit 0 (set on front bumpers, clear on lamps).
 const uint8_t kKindHood = Kind(0);
-const uint8_t kKindHoodVents = Kind(3);
+const uint8_t kKindHoodVentLeft = Kind(1);   // the vents of the bonnet, one part per side
+const uint8_t kKindHoodVentRight = Kind(2);
 const uint8_t kKindSpoiler = Kind(6);
 const uint8_t kKindSideSkirt = Kind(8);       // the part that names the pair
 const uint8_t kKindOtherSideSkirt = Kind(9);  // its partner for the other side
@@ -112,7 +113,8 @@ namespace {
 const int16_t kSpoilers[] = {1000, 1001, 1002, 1003, 1014, 1015, 1016, 1023, 1049, 1050, 1058, 1060,
                              1138, 1139, 1146, 1147, 1158, 1162, 1163, 1164};
 const int16_t kHoods[] = {1004, 1005, 1011, 1012};
-const int16_t kHoodVents[] = {1142, 1143, 1144, 1145};
+const int16_t kHoodVentsLeft[] = {1143, 1145};
+const int16_t kHoodVentsRight[] = {1142, 1144};
 const int16_t kRoofs[] = {1006, 1032, 1033, 1035, 1038, 1053, 1054, 1055, 1061, 1067, 1068,
                           1088, 1091, 1103, 1128, 1130, 1131};
 const int16_t kNitros[] = {1008, 1009, 1010};
@@ -142,7 +144,9 @@ const uint32_t kSideSkirtPairCount = sizeof kSideSkirtPairs / sizeof kSideSkirtP
 
 const ComponentGroup kComponentGroups[] = {
     {kKindSpoiler, kSpoilers, sizeof kSpoilers / 2},       {kKindHood, kHoods, sizeof kHoods / 2},
-    {kKindHoodVents, kHoodVents, sizeof kHoodVents / 2},   {kKindRoof, kRoofs, sizeof kRoofs / 2},
+    {kKindHoodVentLeft, kHoodVentsLeft, sizeof kHoodVentsLeft / 2},
+    {kKindHoodVentRight, kHoodVentsRight, sizeof kHoodVentsRight / 2},
+    {kKindRoof, kRoofs, sizeof kRoofs / 2},
     {kKindNitro, kNitros, sizeof kNitros / 2},             {kKindLamps, kLamps, sizeof kLamps / 2},
     {kKindExhaust, kExhausts, sizeof kExhausts / 2},       {kKindWheel, kWheels, sizeof kWheels / 2},
     {kKindStereo, kStereos, sizeof kStereos / 2},          {kKindHydraulics, kHydraulics, sizeof kHydraulics / 2},

@@ -25,7 +25,7 @@ extern const uint32_t kVehicleCount;
 
 // Component kinds as kept in byte 0x13 of a component record: the kind in
 // bits 2..6, a flag in bit 0 (set on front bumpers, clear on lamps).
-extern const uint8_t kKindHood, kKindHoodVents, kKindSpoiler, kKindSideSkirt, kKindOtherSideSkirt,
+extern const uint8_t kKindHood, kKindHoodVentLeft, kKindHoodVentRight, kKindSpoiler, kKindSideSkirt, kKindOtherSideSkirt,
     kKindFrontBumper, kKindLamps, kKindRearBumper, kKindRoof, kKindNitro, kKindHydraulics, kKindWheel,
     kKindStereo, kKindExhaust, kKindBullbar, kKindGrill;
 

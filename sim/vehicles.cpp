@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sim/addresses.h"
+#include "sim/creator_internal.h"
 #include "sim/effects_internal.h"
 #include "sim/scene_internal.h"
 #include "sim/vehicle_models.h"
@@ -422,6 +423,23 @@ bool FitsEveryCar(int32_t upgrade) {
   return kind == 15 || kind == 16 || kind == 17 || kind == 18;
 }
 
+// Puts the upgrade into the slot of a part of its kind (replacing it) or the
+// first free one; false when all 15 are taken.
+bool ListUpgrade(void* vehicle, int32_t upgrade, int32_t slotKind) {
+  int free = -1;
+  for (uint32_t i = 0; i < 15; ++i) {
+    int16_t installed = Get<int16_t>(vehicle, layout::kUpgrades + 2 * i);
+    if (installed >= 0 && SlotKind(installed) == slotKind) {
+      free = static_cast<int>(i);  // a part of the same kind is replaced
+      break;
+    }
+    if (installed < 0 && free < 0) free = static_cast<int>(i);
+  }
+  if (free < 0) return false;
+  Set<int16_t>(vehicle, layout::kUpgrades + 2 * free, static_cast<int16_t>(upgrade));
+  return true;
+}
+
 void AddVehicleUpgrade(void* vehicle, int32_t upgrade) {
   Entity* entity = static_cast<Entity*>(vehicle);
   if (!IsVehicle(entity)) {
@@ -440,17 +458,13 @@ void AddVehicleUpgrade(void* vehicle, int32_t upgrade) {
   int32_t model = ModelOf(entity);
   if (KindOfModel(model) != ModelKind::Car) return;
   if (!FitsEveryCar(upgrade) && !vehicle_models::VehicleListsUpgrade(model, upgrade)) return;
-  int free = -1;
-  for (uint32_t i = 0; i < 15; ++i) {
-    int16_t installed = Get<int16_t>(vehicle, layout::kUpgrades + 2 * i);
-    if (installed >= 0 && SlotKind(installed) == slotKind) {
-      free = static_cast<int>(i);  // a part of the same kind is replaced
-      break;
-    }
-    if (installed < 0 && free < 0) free = static_cast<int>(i);
+  if (!ListUpgrade(vehicle, upgrade, slotKind)) return;
+  // Whether the game lists the other side of a side skirt by itself is not
+  // known: a switch of the scenarios (SetSideSkirtPartnerListed).
+  if (SideSkirtPartnerListed()) {
+    int32_t partner = vehicle_models::FindOtherUpgrade(GameAt<void>(addr::kLinkedUpgradeList), upgrade);
+    if (partner > 0 && SlotKind(partner) >= 0) ListUpgrade(vehicle, partner, SlotKind(partner));
   }
-  if (free < 0) return;
-  Set<int16_t>(vehicle, layout::kUpgrades + 2 * free, static_cast<int16_t>(upgrade));
   // Nitro charges: 1009 two shots, 1008 five, 1010 ten.
   if (upgrade == 1009) Bytes(entity)[layout::kNitroCount] = 2;
   if (upgrade == 1008) Bytes(entity)[layout::kNitroCount] = 5;

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "game/references.h"
+#include "game/vehicles.h"
 #include "game/system.h"
 
 namespace zeb {
@@ -303,6 +304,46 @@ void ClearLeftoverSlots() {
   gSlotTable.slotCount = 0;
 }
 
+// A created file's slot: waits until the player has been far away (he is
+// still at the captured car), then reads the whole file before it spawns.
+void FillLiveSlot(ConfigSlot* slot, const PendingLiveSlot& pending) {
+  FillBytes(slot, 0, sizeof *slot);
+  CarConfig& config = slot->config;
+  config.model = pending.model;
+  config.interior = pending.interior;
+  config.x = pending.x;
+  config.y = pending.y;
+  config.z = pending.z;
+  config.angle = pending.angle;
+  slot->runtime.state = SlotState::WaitFar;
+  slot->runtime.spawnEnabled = 1;
+  slot->runtime.reloadArmed = 1;
+  int32_t trailers = pending.trailerCount;
+  if (trailers < 0) trailers = 0;
+  if (trailers > kMaxTrailers) trailers = kMaxTrailers;
+  config.trailerCount = trailers;
+  for (int32_t i = 0; i < trailers; ++i) {
+    config.trailerModel[i] = pending.trailerModel[i];
+    config.trailerAngle[i] = pending.trailerAngle[i];
+    config.trailerAngleSet[i] = pending.trailerAngleSet[i];
+  }
+  CopyText(slot->fileName, sizeof slot->fileName, pending.fileName);
+}
+
+// Whatever the slot still has in the world becomes the game's own: the car
+// and its trailers stay where they are (the player may be sitting in the
+// car) as ordinary vehicles, and the slot forgets them.
+void HandSlotVehiclesToGame(ConfigSlot* slot) {
+  SlotRuntime& runtime = slot->runtime;
+  for (Vehicle* trailer : runtime.trailerVehicles) {
+    if (trailer && HostIsEntityValid(trailer)) HostReleaseVehicle(trailer, game::created_by::kRandom);
+  }
+  if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) {
+    HostReleaseVehicle(runtime.vehicle, game::created_by::kRandom);
+  }
+  DropSlotReferences(slot);
+}
+
 }  // namespace
 
 bool HasFreeSlot() { return gSlotTable.slotCount < kSlotCapacity || HasHole(); }
@@ -503,11 +544,15 @@ void InstallPendingLiveSlot() {
   }
   int32_t existing = FindSlotByFileName(pending.fileName);
   if (existing >= 0) {
+    // The file now holds the car just captured: the slot starts again as a
+    // new one would, whatever state its old file left it in, so that no copy
+    // appears where the player stands.
     ConfigSlot* slot = &gSlotTable.slots[existing];
-    slot->runtime.spawnEnabled = 1;
-    slot->runtime.reloadArmed = 1;
-    slot->lastFileError = 0;
-    slot->deletePending = 0;
+    HandSlotVehiclesToGame(slot);
+    const int32_t modelsRequested = slot->runtime.modelsRequested;
+    CopyText(pending.fileName, sizeof pending.fileName, slot->fileName);  // the name as the slot knows it
+    FillLiveSlot(slot, pending);
+    slot->runtime.modelsRequested = modelsRequested;  // what was requested is still asked for
     LogEvent("CREATOR_SLOT_REUSED", slot->fileName, slot->config.model, slot->config.interior, existing);
     FillBytes(&pending, 0, sizeof pending);
     return;
@@ -530,28 +575,8 @@ void InstallPendingLiveSlot() {
   }
 
   ConfigSlot* slot = &gSlotTable.slots[index];
-  FillBytes(slot, 0, sizeof *slot);
-  CarConfig& config = slot->config;
-  config.model = pending.model;
-  config.interior = pending.interior;
-  config.x = pending.x;
-  config.y = pending.y;
-  config.z = pending.z;
-  config.angle = pending.angle;
-  slot->runtime.state = SlotState::WaitFar;
-  slot->runtime.spawnEnabled = 1;
-  slot->runtime.reloadArmed = 1;
-  int32_t trailers = pending.trailerCount;
-  if (trailers < 0) trailers = 0;
-  if (trailers > kMaxTrailers) trailers = kMaxTrailers;
-  config.trailerCount = trailers;
-  for (int32_t i = 0; i < trailers; ++i) {
-    config.trailerModel[i] = pending.trailerModel[i];
-    config.trailerAngle[i] = pending.trailerAngle[i];
-    config.trailerAngleSet[i] = pending.trailerAngleSet[i];
-  }
-  CopyText(slot->fileName, sizeof slot->fileName, pending.fileName);
-
+  FillLiveSlot(slot, pending);
+  const CarConfig& config = slot->config;
   if (config.trailerCount > 0) {
     LogEvent("CREATOR_TRAILER_LIVE_READY", slot->fileName, config.model, config.interior, config.trailerCount);
   }

@@ -13,6 +13,7 @@
 #include "game/entities.h"
 #include "game/models.h"
 #include "game/references.h"
+#include "game/state.h"
 #include "game/streaming.h"
 #include "game/vehicles.h"
 #include "world/neon.h"
@@ -35,6 +36,18 @@ constexpr int32_t kKindStereo = 17;
 constexpr int32_t kNitroX2 = 1009, kNitroX5 = 1008, kNitroX10 = 1010;
 constexpr int32_t kNitroManualMode = 4;
 constexpr int32_t kNeonMatch = 255;
+constexpr ModelClass kClassBoat = 4;
+// Closer than this (horizontally, and less than the height apart) two cars
+// of the same interior stand in each other.
+constexpr float kSameSpotDistance = 2.0f;
+constexpr float kSameSpotHeight = 3.0f;
+// The on-foot probe vehicle is made here, well below any ground of the map:
+// the game clears deletable vehicles and people around a vehicle it makes
+// for a script, and nothing stands down there.
+const float kProbeVehiclePlace[3] = {0.0f, 0.0f, -90.0f};
+// Component kinds the car file has no key for (hood vents, bull bars, misc
+// parts): such a part is not saved.
+const int32_t kKindsWithoutKey[] = {1, 2, 10, 11, 20, 21};
 
 // Thousandths toward zero for a log value; what lies outside 32 bits (or is no
 // number) reads as the processor's conversion gives it.
@@ -42,12 +55,6 @@ int32_t Thousandths(float value) {
   const float scaled = value * 1000.0f;
   if (!(scaled >= -2147483648.0f && scaled < 2147483648.0f)) return INT32_MIN;
   return static_cast<int32_t>(scaled);
-}
-
-// Classes whose cars stand on the ground: the captured height is put on it.
-bool IsGroundClass(ModelClass modelClass) {
-  return modelClass == 1 || modelClass == 2 || modelClass == 3 || modelClass == 7 || modelClass == 8 ||
-         modelClass == 9;
 }
 
 bool ModelReady(int32_t modelId) {
@@ -72,23 +79,34 @@ struct CaptureInput {
   int32_t entryModel;
 };
 
+// One press's capture. The trailer entities are only valid during the press:
+// the record is emptied when the press is over (see CaptureVehicle).
 struct Capture {
   CarConfig car;
   int16_t components[game::vehicle::kUpgradeSlotCount];
   uint32_t componentCount;
   Vehicle* trailers[kMaxTrailers];
 };
+Capture pressCapture;  // one press at a time; kept off the game's stack
 
-// Puts z on the ground under the captured place. False (the press fails) when
-// the height or the ground cannot be had.
+bool Listed(const int16_t* list, uint32_t count, int32_t id) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (list[i] == id) return true;
+  }
+  return false;
+}
+
+// Puts z on the ground under the captured place, for every class of vehicle,
+// as the spawn puts a car there; a boat the player drives stays on the water
+// it floats on. False (the press fails) when the height or the ground cannot
+// be had.
 bool PlaceOnGround(const CaptureInput& in, Capture* capture, float* pos) {
   const int32_t model = capture->car.model;
   const int32_t interior = capture->car.interior;
-  if (interior == 0) {
-    HostLoadSceneCollision(pos);
-    HostLoadScene(pos);
-  }
   HostRequestCollision(pos, interior);
+  // One press may load what it lacks at once: the collision around an
+  // outside place (interiors have theirs with the area).
+  if (interior == 0 && !HostIsCollisionLoaded(pos, interior)) HostLoadSceneCollision(pos);
   if (!HostIsCollisionLoaded(pos, interior)) {
     LogEvent("CREATOR_Z_COLLISION_WAIT", nullptr, model, interior, kAbsent);
     return false;
@@ -97,8 +115,10 @@ bool PlaceOnGround(const CaptureInput& in, Capture* capture, float* pos) {
   if (in.driving) {
     height = HostVehicleHeightAboveRoad(in.vehicle);
   } else {
-    HostRequestModel(model, game::kRequestFlags);
-    HostLoadRequestedModels();
+    if (!ModelReady(model)) {
+      HostRequestModel(model, game::kRequestFlags);
+      HostLoadRequestedModels();
+    }
     if (!ModelReady(model)) {
       LogEvent("CREATOR_Z_MODEL_COLLISION_WAIT", nullptr, model, interior, kAbsent);
       return false;
@@ -109,7 +129,7 @@ bool PlaceOnGround(const CaptureInput& in, Capture* capture, float* pos) {
       LogEvent("CREATOR_Z_PROBE_FAILED", nullptr, model, interior, kAbsent);
       return false;
     }
-    Vehicle* probe = HostCreateTemporaryVehicle(model);
+    Vehicle* probe = HostCreateTemporaryVehicle(model, kProbeVehiclePlace);
     if (!probe) {
       LogEvent("CREATOR_Z_PROBE_FAILED", nullptr, model, interior, kAbsent);
       return false;
@@ -125,7 +145,14 @@ bool PlaceOnGround(const CaptureInput& in, Capture* capture, float* pos) {
   }
   float groundZ = 0.0f;
   void* hit = nullptr;
-  if (!ProbeGround(pos, height, &groundZ, &hit, nullptr)) {
+  const bool found = ProbeGround(pos, height, &groundZ, &hit, nullptr) != 0;
+  // The probe sees no water: a boat afloat has the sea bed below it, or
+  // nothing within reach.
+  if (in.driving && GetModelClass(model) == kClassBoat && (!found || groundZ + height < pos[2])) {
+    LogEvent("CREATOR_Z_ON_WATER", nullptr, model, interior, Thousandths(pos[2]));
+    return true;
+  }
+  if (!found) {
     LogEvent("CREATOR_Z_LOCAL_GROUND_MISS", nullptr, model, interior, Thousandths(height));
     return false;
   }
@@ -205,6 +232,33 @@ int32_t CaptureTrailerChain(Vehicle* vehicle, Capture* capture) {
   return count;
 }
 
+bool OnSameSpot(const CarConfig& car, int32_t interior, float x, float y, float z) {
+  const float dx = x - car.x, dy = y - car.y, dz = z - car.z;
+  if (interior != car.interior || !(dz < kSameSpotHeight && dz > -kSameSpotHeight)) return false;
+  return dx * dx + dy * dy < kSameSpotDistance * kSameSpotDistance;
+}
+// The file of a configured car (or of the live slot waiting to be installed)
+// whose place lies on the captured one, or null.
+const char* CarOnSameSpot(const CarConfig& car) {
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    const ConfigSlot& slot = gSlotTable.slots[i];
+    if (!SlotInUse(slot) || slot.deletePending) continue;
+    if (OnSameSpot(car, slot.config.interior, slot.config.x, slot.config.y, slot.config.z)) return slot.fileName;
+  }
+  const PendingLiveSlot& pending = gSlotTable.pendingLiveSlot;
+  if (pending.pending && pending.fileName[0] != '\0' &&
+      OnSameSpot(car, pending.interior, pending.x, pending.y, pending.z))
+    return pending.fileName;
+  return nullptr;
+}
+
+bool HasNoKey(int32_t kind) {
+  for (int32_t without : kKindsWithoutKey) {
+    if (kind == without) return true;
+  }
+  return false;
+}
+
 // The fitted components: distinct valid component ids in slot order.
 void CaptureComponents(const CaptureInput& in, Capture* capture) {
   const CarConfig& car = capture->car;
@@ -223,6 +277,10 @@ void CaptureComponents(const CaptureInput& in, Capture* capture) {
            static_cast<int32_t>(capture->componentCount));
   for (uint32_t i = 0; i < capture->componentCount; ++i) {
     LogEvent("CREATOR_TUNING_CAPTURE_ID", nullptr, in.entryModel, static_cast<int32_t>(i), capture->components[i]);
+  }
+  for (uint32_t i = 0; i < capture->componentCount; ++i) {
+    const int32_t id = capture->components[i];
+    if (HasNoKey(ComponentKind(id))) LogEvent("CREATOR_PART_DROPPED", nullptr, car.model, car.interior, id);
   }
 }
 
@@ -264,6 +322,20 @@ void CaptureNeon(Vehicle* vehicle, CarConfig* car) {
   LogEvent("CREATOR_NEON_CAPTURED", nullptr, car->model, car->interior, car->neonOn);
 }
 
+// The side skirt is found from either side: whether the game lists the
+// partner of a part fitted in a garage is its own affair. The number comes
+// from the side found and the game's pairs (linked-upgrade list).
+int32_t SideSkirtNumber(int32_t model, const int16_t* list, uint32_t count) {
+  if (!list || count == 0) return 0;
+  for (int32_t number = 1; number <= kMaxVariantNumber; ++number) {
+    int32_t other = -1;
+    const int32_t id = FindTuningVariant(model, kVariantSideSkirt, number, &other);
+    if (id < 0) break;  // the matches are counted in order: no further number exists
+    if (Listed(list, count, id) || (other >= 0 && Listed(list, count, other))) return number;
+  }
+  return 0;
+}
+
 // Variant numbers, nitro, hydraulics and stereo from the component list.
 void DeriveTuning(const Capture& capture, Vehicle* vehicle, CarConfig* car) {
   const int16_t* list = capture.components;
@@ -272,7 +344,7 @@ void DeriveTuning(const Capture& capture, Vehicle* vehicle, CarConfig* car) {
   car->frontBumper = FindVariantNumber(model, kVariantFrontBumper, list, n);
   car->grill = FindVariantNumber(model, kVariantGrill, list, n);
   car->lights = FindVariantNumber(model, kVariantLights, list, n);
-  car->sideSkirt = FindVariantNumber(model, kVariantSideSkirt, list, n);
+  car->sideSkirt = SideSkirtNumber(model, list, n);
   car->rearBumper = FindVariantNumber(model, kVariantRearBumper, list, n);
   car->spoiler = FindVariantNumber(model, kVariantSpoiler, list, n);
   car->exhaust = FindVariantNumber(model, kVariantExhaust, list, n);
@@ -299,9 +371,8 @@ void CaptureColours(const Vehicle* vehicle, int32_t* color) {
   }
 }
 
-}  // namespace
-
-void CaptureVehicle(Ped* player, Vehicle* vehicle, bool driving, int32_t entryModel, int32_t lastDrivenModel) {
+// The press itself; CaptureVehicle empties the record afterwards.
+void CaptureAndWrite(Ped* player, Vehicle* vehicle, bool driving, int32_t entryModel, int32_t lastDrivenModel) {
   RefreshLocalization();
   if (vehicle && HostVehicleDriver(vehicle) == player && !driving) {
     const int32_t model = HostEntityModel(vehicle);
@@ -317,9 +388,7 @@ void CaptureVehicle(Ped* player, Vehicle* vehicle, bool driving, int32_t entryMo
     return;
   }
 
-  static Capture capture;  // one press at a time; kept off the game's stack
-  FillBytes(&capture, 0, sizeof capture);
-  CarConfig& car = capture.car;
+  CarConfig& car = pressCapture.car;
   car.model = lastDrivenModel;
   float pos[3];
   float heading = 0.0f;
@@ -332,17 +401,24 @@ void CaptureVehicle(Ped* player, Vehicle* vehicle, bool driving, int32_t entryMo
     ShowCreatorFailure();
     return;
   }
-  if (IsGroundClass(GetModelClass(car.model)) && !PlaceOnGround(in, &capture, pos)) {
+  const ModelClass modelClass = GetModelClass(car.model);
+  if (modelClass != kClassUnusable && modelClass != kClassTrain && !PlaceOnGround(in, &pressCapture, pos)) {
     ShowCreatorFailure();
     return;
   }
   car.x = pos[0];
   car.y = pos[1];
   car.z = pos[2];
+  // A second car on a configured car's place would stand inside it.
+  if (const char* other = CarOnSameSpot(car)) {
+    LogEvent("CREATOR_SAME_SPOT", other, car.model, car.interior, kAbsent);
+    ShowCreatorFailure();
+    return;
+  }
 
   LogEvent("CREATOR_CAPTURE_TRAILER_MODE", nullptr, entryModel, car.interior, gSettings.captureTrailer ? 1 : 0);
   if (gSettings.captureTrailer && driving) {
-    const int32_t count = CaptureTrailerChain(vehicle, &capture);
+    const int32_t count = CaptureTrailerChain(vehicle, &pressCapture);
     LogEvent("CREATOR_TRAILER_CAPTURE_RESULT", nullptr, entryModel, car.interior, count);
     car.trailerCount = count < kMaxTrailers ? count : kMaxTrailers;
   }
@@ -350,19 +426,35 @@ void CaptureVehicle(Ped* player, Vehicle* vehicle, bool driving, int32_t entryMo
   const bool tuning = gSettings.captureTuning && driving;
   LogEvent("CREATOR_CAPTURE_TUNING_MODE", nullptr, entryModel, car.interior, gSettings.captureTuning ? 1 : 0);
   if (tuning) {
-    CaptureComponents(in, &capture);
+    CaptureComponents(in, &pressCapture);
     car.paintjob = CapturePaintjob(vehicle, car.model);
   }
   car.angle = angle;
   CaptureColours(tuning ? vehicle : nullptr, car.color);
   CaptureNeon(vehicle, &car);
-  DeriveTuning(capture, vehicle, &car);
+  DeriveTuning(pressCapture, vehicle, &car);
   const int32_t bombKind = tuning ? HostVehicleBombKind(vehicle) : 0;
   car.bomb = tuning && GetModelClass(car.model) == kClassTunable && (bombKind == 1 || bombKind == 4) ? 1 : 0;
   LogEvent("CREATOR_BOMB_CAPTURED", nullptr, car.model, car.interior, car.bomb);
-  for (int32_t i = 0; i < car.trailerCount; ++i) CaptureColours(capture.trailers[i], car.trailerColor[i]);
+  for (int32_t i = 0; i < car.trailerCount; ++i) CaptureColours(pressCapture.trailers[i], car.trailerColor[i]);
 
   WriteCreatedConfig(car);
+}
+
+}  // namespace
+
+void CaptureVehicle(Ped* player, Vehicle* vehicle, bool driving, int32_t entryModel, int32_t lastDrivenModel) {
+  // A cutscene's place is no place to park, and no press may load the
+  // world while one runs (the world update pauses too).
+  if (HostCutsceneRunning()) {
+    LogEvent("CREATOR_CUTSCENE_BLOCKED", nullptr, lastDrivenModel, player ? HostEntityArea(player) : kAbsent,
+             kAbsent);
+    return;
+  }
+  FillBytes(&pressCapture, 0, sizeof pressCapture);
+  CaptureAndWrite(player, vehicle, driving, entryModel, lastDrivenModel);
+  // The trailers' entities belong to the game: none is kept once the press is over.
+  FillBytes(&pressCapture, 0, sizeof pressCapture);
 }
 
 }  // namespace zeb

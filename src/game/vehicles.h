@@ -171,12 +171,13 @@ inline Vehicle* HostCreateVehicle(int32_t modelId, uint32_t createdBy) {
   return game::Routine<Vehicle* ZEB_CDECL(int32_t, uint32_t)>(game::routine::kCreateVehicle)(modelId, createdBy);
 }
 // 0x431F80, cdecl (int model, vector by value as three floats, bool mission
-// clean-up in a 4-byte slot) -> vehicle. The game does not check its
-// allocation: with a full vehicle pool it crashes, so only call it after the
-// pool guard found room.
-inline Vehicle* HostCreateTemporaryVehicle(int32_t modelId) {
+// clean-up in a 4-byte slot) -> vehicle at the position. The game does not
+// check its allocation: with a full vehicle pool it crashes, so only call it
+// after the pool guard found room. It clears deletable vehicles and people
+// around the position to make room.
+inline Vehicle* HostCreateTemporaryVehicle(int32_t modelId, const float* position) {
   return game::Routine<Vehicle* ZEB_CDECL(int32_t, float, float, float, uint32_t)>(
-      game::routine::kCreateTemporaryVehicle)(modelId, 0.0f, 0.0f, 0.0f, 0);
+      game::routine::kCreateTemporaryVehicle)(modelId, position[0], position[1], position[2], 0);
 }
 // 0x6D0B70, thiscall (this) -> the current zero-based paintjob, negative for none.
 inline int32_t HostGetRemap(Vehicle* vehicle) {

@@ -6,7 +6,8 @@
 // The player drives a tuned Sultan towing two trailers. A press frame lies
 // where neither the world update (every 200 ms) nor the rescan (every
 // 1000 ms) runs; the new file is removed again between presses so that the
-// folder keeps its count.
+// folder keeps its count, and the car stands 3 m off the place of the press
+// before.
 #include <windows.h>
 
 #include <stdio.h>
@@ -66,6 +67,9 @@ void Measure(int files, int runs, bool debugLog) {
     // 50 frames, one second: the press at frame 25, away from the paced work.
     for (int frame = 0; frame < 50; ++frame) {
       if (frame == 25) {
+        // A new place each time: the slot of the file removed before may
+        // still stand on the last one, and a press there is refused.
+        sim::SetMatrixPosition(car, sim::Vec3{x + 3.0f * (run % 2), y, z});
         sim::PressKeys({sim::key::kLeftControl, 'P'});
         press.Add(TimedFrame());
         sim::ReleaseKeys({sim::key::kLeftControl, 'P'});

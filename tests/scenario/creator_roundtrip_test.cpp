@@ -176,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"TransfenderInfernus", 411, 0.0f, {1001, 1005, 1006, 1007, 1017, 1013, 1021, 1098, 1010}, -1,
                       {-1, 5, -1, 7}, 0x02, {},
                       Expected(411, 0.0f, {0, 1, 0, 2, 3, 2, 1, 0, 1, 17, 0, 3, 0, 0}, {-1, 5, -1, 7}, 0)},
+        RoundTripCase{"OneSideSkirtFromAGarage", 411, 270.0f, {1017, 1009}, -1, {1, 1, 1, 1}, 0, {},
+                      Expected(411, 270.0f, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}, {1, 1, 1, 1}, 0)},
         RoundTripCase{"TruckWithTwoTrailers", 403, 90.0f, {}, -1, {0, 0, 0, 0}, 0,
                       {{435, 80.0f, {1, 2, 3, 4}}, {450, 100.0f, {5, -1, 7, 8}}},
                       WithTrailers(Expected(403, 90.0f, {}, {0, 0, 0, 0}, 0), {{435, -10.0f}, {450, 20.0f}},

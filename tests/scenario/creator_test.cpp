@@ -4,6 +4,7 @@
 // slot installed so that the car is parked there from then on.
 #include <math.h>
 
+#include "sim/addresses.h"
 #include "sim/creator_scene.h"
 #include "sim/keyboard.h"
 #include "world_fixture.h"
@@ -18,6 +19,8 @@ constexpr int kPcj600 = 461;
 constexpr int kTram = 449;
 constexpr int kSultan = 560;
 constexpr int kHydra = 520;
+constexpr int kSpeeder = 452;  // a boat
+constexpr float kSeaLevel = 0.5f;  // where the simulated boats float
 constexpr float kDegree = 0.017453292f;
 
 // ---- The written layout, from the format's own texts --------------------------------------------
@@ -138,9 +141,10 @@ class CreatorTest : public WorldTest {
     scanfiles::WriteFile(folder_ + "\\zeb.ini", "[SETTINGS]\r\nEnabled=1\r\nMessagesEnabled=1\r\nLocalization=" +
                                                     std::to_string(localization) + "\r\nDebugMode=1\r\n" + more);
   }
-  // The player at the wheel of a new car of the model at the test place, heading east.
-  sim::Entity* Drive(int model, float headingDegrees = 90.0f) {
-    sim::Entity* car = sim::CreateVehicle(model, sim::Vec3{kX, kY, kZ});
+  // The player at the wheel of a new car of the model at the test place (or
+  // east of it), heading east.
+  sim::Entity* Drive(int model, float headingDegrees = 90.0f, float east = 0.0f, float z = kZ) {
+    sim::Entity* car = sim::CreateVehicle(model, sim::Vec3{kX + east, kY, z});
     sim::SetHeading(car, headingDegrees * kDegree);
     sim::SetPlayerVehicle(car);
     return car;
@@ -260,7 +264,7 @@ TEST_F(CreatorTest, TuningCaptureOffWritesDefaultsForTheSameCar) {
             Lines{Event0("CREATOR_CAPTURE_TUNING_MODE", kInfernus, 0, 0)});
 }
 
-TEST_F(CreatorTest, NitroKindsAndOneSidedSkirts) {
+TEST_F(CreatorTest, NitroKindsAndSideSkirtsFromEitherSide) {
   struct Case {
     std::vector<int16_t> ids;
     std::string nitroLine, skirtLine;
@@ -268,13 +272,15 @@ TEST_F(CreatorTest, NitroKindsAndOneSidedSkirts) {
   const Case cases[] = {
       {{1009}, "Nitro=1", "SideSkirt=0"},
       {{1010, 1008}, "Nitro=3", "SideSkirt=0"},  // the first nitro id decides
-      {{1007}, "Nitro=0", "SideSkirt=0"},        // one side only
+      {{1007}, "Nitro=0", "SideSkirt=1"},        // one side listed is enough
+      {{1017}, "Nitro=0", "SideSkirt=1"},        // the other side alone too
       {{1017, 1007}, "Nitro=0", "SideSkirt=1"},
+      {{1030}, "Nitro=0", "SideSkirt=0"},        // a Sultan's side skirt does not fit
   };
   Load();
   int number = 0;
   for (const Case& test : cases) {
-    sim::Entity* car = Drive(kInfernus);
+    sim::Entity* car = Drive(kInfernus, 90.0f, 10.0f * number);  // each on a place of its own
     sim::SetUpgradeSlots(car, test.ids);
     Press();
     char name[32];
@@ -387,7 +393,7 @@ TEST_F(CreatorTest, NineHundredNinetyNineFilesStopTheCreator) {
   Press();
   EXPECT_TRUE(IsFile(cars_ + "\\001_Infernus.ini")) << "998 files and example.ini leave room for one";
   sim::SetPlayerVehicle(nullptr);
-  Drive(kInfernus);
+  Drive(kInfernus, 90.0f, 10.0f);
   const Lines lines = Press();
   EXPECT_EQ(LinesWithCode(lines, "CREATOR_LIMIT_REACHED"), Lines{Bare("CREATOR_LIMIT_REACHED", 999)});
   EXPECT_TRUE(LinesWithCode(lines, "CREATOR_CREATED").empty());
@@ -500,6 +506,7 @@ TEST_F(CreatorTest, InteriorNameComesFromTheStackAndOnlyItsFourEntriesAreRead) {
   // A stack position past the four entries is not read: no name.
   sim::SetAreaStackPosition(5);
   sim::SetPlayerVehicle(nullptr);
+  sim::SetMatrixPosition(car, sim::Vec3{kX + 10.0f, kY, kZ});  // off the first file's place
   sim::SetPlayerVehicle(car);
   lines = Press();
   EXPECT_NE(CarText("002_Infernus.ini").find("\r\nInterior=3\r\n"), std::string::npos);
@@ -718,9 +725,287 @@ TEST_P(CreatorClassTest, WhatThePlayerDrivesDecides) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, CreatorClassTest,
     ::testing::Values(ClassCase{"Bike", kPcj600, "001_Pcj600.ini", "13.6000"},
-                      ClassCase{"Plane", kHydra, "001_Hydra.ini", "13.3000"},  // no ground probe
+                      ClassCase{"Plane", kHydra, "001_Hydra.ini", "14.5000"},  // on the ground, as a car
                       ClassCase{"Train", kTram, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<ClassCase>& info) { return std::string(info.param.name); });
+
+
+// ---- Side skirts, places, parts, cutscenes ------------------------------------------------------------
+// A garage hands the game one side of a side skirt. Whether the game then
+// lists the other side in the car's slots is not known of the PC game: both
+// ways, and whichever side it was, the same file is written.
+TEST_F(CreatorTest, GarageSideSkirtIsSavedWhetherOrNotTheGameListsItsPartner) {
+  Load();
+  std::vector<std::string> tuning;
+  int place = 0;
+  for (bool partnerListed : {false, true}) {
+    sim::SetSideSkirtPartnerListed(partnerListed);
+    for (int16_t side : {1007, 1017}) {
+      sim::Entity* car = Drive(kInfernus, 90.0f, 10.0f * place);
+      sim::InstallUpgrade(car, side);
+      EXPECT_EQ(sim::InstalledUpgrades(car).size(), partnerListed ? 2u : 1u) << side;
+      Press();
+      char name[32];
+      snprintf(name, sizeof name, "%03d_Infernus.ini", ++place);
+      const std::string text = CarText(name);
+      ASSERT_NE(text.find("[TUNING]"), std::string::npos) << name;
+      tuning.push_back(text.substr(text.find("[TUNING]")));
+      EXPECT_NE(tuning.back().find("\r\nSideSkirt=1\t"), std::string::npos) << name << "\n" << text;
+      sim::SetPlayerVehicle(nullptr);
+      sim::DeleteEntity(car);
+    }
+  }
+  for (const std::string& text : tuning) EXPECT_EQ(text, tuning[0]);
+}
+
+struct SameSpotCase {
+  const char* name;
+  float east;      // metres from the first file's place
+  uint8_t area;    // the player's area at the second press
+  bool refused;
+};
+class CreatorSameSpotTest : public CreatorTest, public ::testing::WithParamInterface<SameSpotCase> {};
+
+TEST_P(CreatorSameSpotTest, SecondPressOnAConfiguredPlace) {
+  Load();
+  sim::Entity* car = Drive(kInfernus);
+  Press();
+  ASSERT_EQ(Files(), std::vector<std::string>{"001_Infernus.ini"});
+  sim::SetPlayerVehicle(nullptr);
+  sim::SetMatrixPosition(car, sim::Vec3{kX + GetParam().east, kY, kZ});
+  if (GetParam().area != 0) sim::EnterInterior(GetParam().area, sim::Vec3{kX, kY, kZ}, "BARBERS");
+  sim::SetPlayerVehicle(car);
+  const Lines lines = Press();
+  if (GetParam().refused) {
+    EXPECT_EQ(LinesWithCode(lines, "CREATOR_SAME_SPOT"),
+              Lines{"[ZEB] CREATOR_SAME_SPOT file=001_Infernus.ini model=411 interior=0"});
+    EXPECT_TRUE(LinesWithCode(lines, "CREATOR_CREATED").empty());
+    EXPECT_TRUE(LinesWithCode(lines, "CREATOR_CAPTURE_TRAILER_MODE").empty()) << "refused before anything is read";
+    EXPECT_EQ(Files(), std::vector<std::string>{"001_Infernus.ini"});
+    EXPECT_EQ(sim::LastMessage(), "Config create failed");
+  } else {
+    EXPECT_TRUE(LinesWithCode(lines, "CREATOR_SAME_SPOT").empty()) << Joined(lines);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"001_Infernus.ini", "002_Infernus.ini"}));
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Places, CreatorSameSpotTest,
+                         ::testing::Values(SameSpotCase{"SamePlace", 0.0f, 0, true},
+                                           SameSpotCase{"OnePointNineMetresOn", 1.9f, 0, true},
+                                           SameSpotCase{"TwoPointOneMetresOn", 2.1f, 0, false},
+                                           SameSpotCase{"SamePlaceInAnInterior", 0.0f, 3, false}),
+                         [](const ::testing::TestParamInfo<SameSpotCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(CreatorTest, ParkedCarCapturedWhereItStandsIsRefused) {
+  Put("a.ini", CarFile(kInfernus));
+  Load();
+  sim::Entity* parked = RunUntilParked();
+  ASSERT_NE(parked, nullptr);
+  sim::SetPlayerVehicle(parked);
+  const Lines lines = Press();
+  EXPECT_EQ(LinesWithCode(lines, "CREATOR_SAME_SPOT"), Lines{"[ZEB] CREATOR_SAME_SPOT file=a.ini model=411 interior=0"});
+  EXPECT_EQ(Files(), std::vector<std::string>{"a.ini"});
+  EXPECT_EQ(sim::LastMessage(), "Config create failed");
+}
+
+// Every class is put on the ground below it, as the spawn puts a car there;
+// a boat the player drives stays on the water; no ground below refuses.
+struct PlacementCase {
+  const char* name;
+  int model;
+  float z;          // where the vehicle (or, on foot, the player) is
+  bool onFoot;      // the model is the last one driven
+  bool sea;         // no ground under the place
+  float seaBed;     // with `sea`: ground this far down, or none (0)
+  const char* written;  // the Z line's value; null: refused
+  std::string line;     // the height line
+};
+class CreatorPlacementTest : public CreatorTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(CreatorPlacementTest, VehicleIsPlacedOnWhatIsBelowIt) {
+  const PlacementCase& test = GetParam();
+  if (test.sea) {
+    sim::GroundPatch sea{kX - 100.0f, kY - 100.0f, kX + 100.0f, kY + 100.0f, test.seaBed};
+    sea.solid = test.seaBed != 0.0f;
+    sim::AddGroundPatch(sea);
+  }
+  Load();
+  sim::Entity* vehicle = Drive(test.model, 90.0f, 0.0f, test.z);
+  if (test.onFoot) {
+    sim::RunFrame();  // the frame notes the model driven
+    sim::SetPlayerVehicle(nullptr);
+    sim::DeleteEntity(vehicle);
+    Walk(kX, kY, test.z);
+  }
+  const Lines lines = Press();
+  EXPECT_EQ(WithPrefixes(lines, {"CREATOR_Z_"}), Lines{test.line});
+  if (!test.written) {
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(sim::LastMessage(), "Config create failed");
+    return;
+  }
+  const std::vector<std::string> files = Files();
+  ASSERT_EQ(files.size(), 1u) << Joined(lines);
+  EXPECT_NE(CarText(files[0]).find(std::string("\r\nZ=") + test.written + "\r\n"), std::string::npos)
+      << CarText(files[0]);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Classes, CreatorPlacementTest,
+    ::testing::Values(
+        PlacementCase{"PlaneInFlight", kHydra, 300.0f, false, false, 0.0f, "14.5000",
+                      Event0("CREATOR_Z_NATIVE_DRIVER", kHydra, 0, 13000)},
+        PlacementCase{"HelicopterInFlight", kMaverick, 80.0f, false, false, 0.0f, "14.2000",
+                      Event0("CREATOR_Z_NATIVE_DRIVER", kMaverick, 0, 13000)},
+        PlacementCase{"PlaneOverOpenSea", kHydra, 300.0f, false, true, 0.0f, nullptr,
+                      Event0("CREATOR_Z_LOCAL_GROUND_MISS", kHydra, 0, 1500)},
+        PlacementCase{"BoatOnOpenWater", kSpeeder, kSeaLevel, false, true, 0.0f, "0.5000",
+                      Event0("CREATOR_Z_ON_WATER", kSpeeder, 0, 500)},
+        PlacementCase{"BoatAboveTheSeaBed", kSpeeder, kSeaLevel, false, true, -1.5f, "0.5000",
+                      Event0("CREATOR_Z_ON_WATER", kSpeeder, 0, 500)},
+        PlacementCase{"BoatOnAQuay", kSpeeder, kZ, false, false, 0.0f, "14.0000",
+                      Event0("CREATOR_Z_NATIVE_DRIVER", kSpeeder, 0, 13000)},
+        PlacementCase{"OnFootWithABoat", kSpeeder, kZ, true, false, 0.0f, "14.0000",
+                      Event0("CREATOR_Z_NATIVE_ONFOOT", kSpeeder, 0, 13000)},
+        PlacementCase{"OnFootWithAPlane", kHydra, kZ, true, false, 0.0f, "14.5000",
+                      Event0("CREATOR_Z_NATIVE_ONFOOT", kHydra, 0, 13000)},
+        PlacementCase{"OnFootInTheSeaWithABoat", kSpeeder, kSeaLevel, true, true, 0.0f, nullptr,
+                      Event0("CREATOR_Z_LOCAL_GROUND_MISS", kSpeeder, 0, 1000)}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CreatorTest, CutsceneBlocksThePressAndLoadsNothing) {
+  Load();
+  sim::Entity* car = Drive(kInfernus);
+  sim::SetCutsceneRunning(true);
+  const uint32_t heavy[] = {sim::addr::kLoadScene, sim::addr::kLoadSceneCollision, sim::addr::kLoadAllRequestedModels,
+                            sim::addr::kRequestCollision, sim::addr::kWorldProcessVerticalLine,
+                            sim::addr::kCreateCarForScript};
+  std::vector<uint32_t> before;
+  for (uint32_t routine : heavy) before.push_back(sim::CallCount(routine));
+  const std::string blocked = "[ZEB] CREATOR_CUTSCENE_BLOCKED model=411 interior=0";
+  EXPECT_EQ(Press(), (Lines{"[ZEB] CREATOR_HOTKEY key=80 ctrl=1 shift=0 alt=0 tab=0", blocked}));
+  sim::SetPlayerVehicle(nullptr);  // on foot too: no probe vehicle
+  EXPECT_EQ(LinesWithCode(Press(), "CREATOR_CUTSCENE_BLOCKED"), Lines{blocked});
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(sim::CallCount(heavy[i]), before[i]) << sim::RoutineName(heavy[i]);
+  }
+  EXPECT_TRUE(Files().empty());
+
+  sim::SetCutsceneRunning(false);
+  sim::SetPlayerVehicle(car);
+  Press();
+  EXPECT_EQ(Files(), std::vector<std::string>{"001_Infernus.ini"});
+}
+
+// A press loads at once only what it lacks, and never the whole scene (the
+// game's scene load throws away what is streaming and redraws the world).
+TEST_F(CreatorTest, PressLoadsOnlyWhatItLacks) {
+  Load();
+  Drive(kInfernus);
+  const uint32_t scenes = sim::CallCount(sim::addr::kLoadScene);
+  const uint32_t collisions = sim::CallCount(sim::addr::kLoadSceneCollision);
+  const uint32_t models = sim::CallCount(sim::addr::kLoadAllRequestedModels);
+  Press();
+  EXPECT_EQ(Files(), std::vector<std::string>{"001_Infernus.ini"});
+  EXPECT_EQ(sim::CallCount(sim::addr::kLoadSceneCollision), collisions) << "the place around the player is loaded";
+  EXPECT_EQ(sim::CallCount(sim::addr::kLoadAllRequestedModels), models) << "the car driven is loaded";
+
+  sim::HoldCollision(true);  // the place is checked before the file of the first press
+  EXPECT_EQ(LinesWithCode(Press(), "CREATOR_Z_COLLISION_WAIT"),
+            Lines{"[ZEB] CREATOR_Z_COLLISION_WAIT model=411 interior=0"});
+  EXPECT_EQ(sim::CallCount(sim::addr::kLoadSceneCollision), collisions + 1);
+  EXPECT_EQ(sim::CallCount(sim::addr::kLoadScene), scenes);
+}
+
+// The game clears deletable vehicles and people around a vehicle it makes for
+// a script; the probe vehicle of an on-foot press is made where nothing stands.
+TEST_F(CreatorTest, OnFootProbeVehicleClearsNothingAway) {
+  Load();
+  sim::Entity* traffic = sim::CreateVehicle(kInfernus, sim::Vec3{0.0f, 0.0f, 0.5f});
+  sim::Entity* walker = sim::CreatePed(kPed, sim::Vec3{2.0f, 0.0f, 0.5f});
+  Press();
+  EXPECT_EQ(sim::TemporaryVehiclesCreated(), 1u);
+  EXPECT_EQ(Files(), std::vector<std::string>{"001_Landstalker.ini"});
+  EXPECT_EQ(sim::ClearedForScriptVehicles(), 0u);
+  EXPECT_TRUE(sim::IsLive(traffic));
+  EXPECT_TRUE(sim::IsLive(walker));
+
+  // What the game would have done at the map's origin.
+  using CreateCarForScript = void*(__cdecl*)(int32_t, float, float, float, uint32_t);
+  void* made = reinterpret_cast<CreateCarForScript>(sim::addr::kCreateCarForScript)(kInfernus, 0.0f, 0.0f, 0.0f, 0);
+  EXPECT_EQ(sim::ClearedForScriptVehicles(), 2u);
+  EXPECT_FALSE(sim::IsLive(traffic));
+  EXPECT_FALSE(sim::IsLive(walker));
+  sim::DeleteEntity(static_cast<sim::Entity*>(made));
+}
+
+// A file deleted a moment ago and written again under the same name by the
+// creator: its slot starts again as a new one, away from the player's feet.
+TEST_F(CreatorTest, ReusedSlotWaitsUntilThePlayerHasBeenAway) {
+  Put("001_Infernus.ini", CarFile(kInfernus, kX + 100.0f, kY));
+  Walk(kX + 1000.0f, kY);  // far away: the slot stands ready for the next approach
+  Load();
+  sim::Entity* car = Drive(kInfernus, 90.0f, 1000.0f);
+  sim::RunFrame();  // the frame notes the model driven
+  sim::SetPlayerVehicle(nullptr);
+  sim::DeleteEntity(car);
+  // On foot at the new place, 100 m from the old one: the file is deleted and
+  // written again before the rescan or the world update notice.
+  Walk(kX, kY);
+  Remove("001_Infernus.ini");
+  const Lines lines = Press();
+  EXPECT_EQ(Files(), std::vector<std::string>{"001_Infernus.ini"});
+  EXPECT_EQ(LinesWithCode(lines, "CREATOR_SLOT_REUSED"), Lines{Event("CREATOR_SLOT_REUSED", 0, "001_Infernus.ini")});
+  RunSeconds(3.0f);
+  EXPECT_EQ(CountOf(kInfernus), 0) << "a copy at the player's feet";
+
+  Walk(kX + 500.0f, kY);
+  RunSeconds(1.0f);
+  Walk(kX + 30.0f, kY);
+  sim::Entity* parked = RunUntilParked(3.0f);
+  ASSERT_NE(parked, nullptr);
+  EXPECT_NEAR(sim::PositionOf(parked).x, kX, 0.01f);
+}
+
+// The same with the old file's car still in the world, the player at its
+// wheel: the car becomes an ordinary vehicle of the game.
+TEST_F(CreatorTest, ReusedSlotHandsItsOldCarToTheGame) {
+  Put("001_Infernus.ini", CarFile(kInfernus));
+  Load();
+  sim::Entity* old = RunUntilParked();
+  ASSERT_NE(old, nullptr);
+  sim::SetPlayerVehicle(old);
+  RunSeconds(0.5f);
+  sim::MovePlayer(sim::Vec3{kX + 50.0f, kY, kZ});  // drives it 50 m on
+  RunSeconds(0.5f);
+  Remove("001_Infernus.ini");
+  const Lines lines = Press();
+  EXPECT_EQ(LinesWithCode(lines, "CREATOR_SLOT_REUSED"), Lines{Event("CREATOR_SLOT_REUSED", 0, "001_Infernus.ini")});
+  EXPECT_TRUE(sim::IsLive(old));
+  EXPECT_FALSE(ModuleHolds(old)) << "the module still holds the car";
+  EXPECT_EQ(sim::CreatedBy(old), sim::kCreatedRandom);
+
+  sim::SetPlayerVehicle(nullptr);
+  sim::DeleteEntity(old);  // the game's clean-up takes it some time
+  Walk(kX + 600.0f, kY);
+  RunSeconds(1.0f);
+  Walk(kX + 80.0f, kY);
+  sim::Entity* parked = RunUntilParked(3.0f);
+  ASSERT_NE(parked, nullptr);
+  EXPECT_NEAR(sim::PositionOf(parked).x, kX + 50.0f, 0.01f);
+}
+
+TEST_F(CreatorTest, PartsWithoutAKeyAreNamedInTheLog) {
+  Load();
+  sim::Entity* car = Drive(kInfernus);
+  // The left and right bonnet vents, a spoiler, a bull bar.
+  sim::SetUpgradeSlots(car, {1143, 1001, 1142, 1109});
+  const Lines lines = Press();
+  EXPECT_EQ(LinesWithCode(lines, "CREATOR_PART_DROPPED"),
+            (Lines{Event0("CREATOR_PART_DROPPED", kInfernus, 0, 1143), Event0("CREATOR_PART_DROPPED", kInfernus, 0, 1142),
+                   Event0("CREATOR_PART_DROPPED", kInfernus, 0, 1109)}));
+  EXPECT_NE(CarText("001_Infernus.ini").find("\r\nSpoiler=2\t"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace scenario

@@ -434,16 +434,25 @@ TEST_F(SlotTableTest, LiveSlotIsInstalledOrReused) {
   EXPECT_FLOAT_EQ(slot->config.trailerAngle[1], 5.0f);
   EXPECT_FLOAT_EQ(slot->config.angle, 45.0f);
 
-  // The same file again (the rescan may have loaded it first): reused.
+  // The same file again (the rescan may have loaded it first, ready to
+  // spawn): reused, as the new slot it would otherwise be.
+  slot->runtime.state = zeb::SlotState::Idle;
   slot->runtime.spawnEnabled = 0;
+  slot->runtime.reloadArmed = 0;
   slot->deletePending = 1;
   slot->lastFileError = 1;
+  slot->config.x = 500.0f;
   FillPending("001_SULTAN.ini", 0);
   zeb::InstallPendingLiveSlot();
   EXPECT_EQ(log_.NewLines(), Lines{"[ZEB] CREATOR_SLOT_REUSED file=001_Sultan.ini model=560 interior=2 value=1"});
+  EXPECT_EQ(slot->runtime.state, zeb::SlotState::WaitFar);
   EXPECT_EQ(slot->runtime.spawnEnabled, 1);
+  EXPECT_EQ(slot->runtime.reloadArmed, 1);
   EXPECT_EQ(slot->deletePending, 0);
   EXPECT_EQ(slot->lastFileError, 0);
+  EXPECT_FLOAT_EQ(slot->config.x, 10.0f);
+  EXPECT_EQ(slot->config.trailerCount, 0);
+  EXPECT_STREQ(slot->fileName, "001_Sultan.ini");
   EXPECT_EQ(zeb::CountUsedSlots(), 2);
 }
 
