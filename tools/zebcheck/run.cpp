@@ -76,7 +76,12 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
     SetOutcome(&report);
     ++counts[static_cast<int>(report.outcome)];
     *out += report.file + ": " + OutcomeName(report.outcome) + "\n";
-    for (const std::string& line : report.lines) *out += "  " + line + "\n";
+    for (size_t i = 0; i < report.lines.size(); ++i) {
+      *out += "  " + report.lines[i] + "\n";
+      for (const CarReport::Note& note : report.notes) {
+        if (note.afterLine == i) *out += "    -> " + note.text + "\n";
+      }
+    }
     for (const std::string& line : report.extras) *out += "  " + line + "\n";
   }
   *out += "zebcheck: " + std::to_string(reports.size()) + " files: " + std::to_string(counts[0]) + " load, " +
