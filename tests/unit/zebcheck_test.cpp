@@ -18,7 +18,7 @@
 #include "game_data.h"
 #include "run.h"
 #include "scenario/scan_fixtures.h"
-#include "svg.h"
+#include "map_page.h"
 
 namespace {
 
@@ -396,15 +396,16 @@ TEST_F(GameFolder, MapPlacesEveryCarAndListsInteriors) {
         "[VEHICLE]\r\nModel=537\r\n");
   Write("parked_cars/inside.ini", scanfiles::Car("411").replace(scanfiles::Car("411").find("Interior=0"), 10,
                                                                 "Interior=3"));
-  const std::string map = root_ + "/cars.svg";
+  Write("data/map.zon", "zone\r\nSF01, 3, -3000, -742, -500, -1270, 1530, 500, 2, UNUSED\r\nend\r\n");
+  const std::string map = root_ + "/cars.html";
   std::string out, err;
   Run({"--map", map}, &out, &err);
   std::ifstream in(map);
-  std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::regex car("<g class=\"car (\\w+)\" transform=\"translate\\(([-0-9.]+),([-0-9.]+)\\) rotate\\(([-0-9.]+)\\)\">"
-                 "<title>([^ ]+) ");
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::regex car("<g class=\"car (\\w+)\" data-file=\"[^\"]*\" data-x=\"([-0-9.]+)\" data-y=\"([-0-9.]+)\" "
+                 "data-angle=\"([-0-9.]+)\"[^>]*><title>([^ ]+) ");
   std::vector<std::string> found;
-  for (std::sregex_iterator it(svg.begin(), svg.end(), car), end; it != end; ++it) {
+  for (std::sregex_iterator it(page.begin(), page.end(), car), end; it != end; ++it) {
     const std::smatch& m = *it;
     found.push_back(m[5].str() + " " + m[1].str() + " " + m[2].str() + "," + m[3].str() + " " + m[4].str());
   }
@@ -412,26 +413,30 @@ TEST_F(GameFolder, MapPlacesEveryCarAndListsInteriors) {
   // 6000 game units across 900 pixels, north up; the train is rejected but
   // still drawn where its file puts it.
   EXPECT_EQ(found, (std::vector<std::string>{"north.ini loads 450.0,225.0 -90.0", "south.ini rejected 225.0,900.0 -0.0"}));
-  EXPECT_NE(svg.find("<g class=\"listed loads\"><title>inside.ini (loads)</title>"), std::string::npos) << svg;
-  EXPECT_NE(svg.find(">Los Santos</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">EAST</text>"), std::string::npos);
-  EXPECT_NE(svg.find("reason=train_not_supported"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"listed loads\" title=\"inside.ini (loads)\">"), std::string::npos) << page;
+  EXPECT_NE(page.find("data-size=\"26\" font-size=\"26\">Los Santos</text>"), std::string::npos);
+  // A zone the text file does not name and a level zone of map.zon are no places.
+  EXPECT_EQ(page.find(">EAST</text>"), std::string::npos);
+  EXPECT_EQ(page.find("SF01"), std::string::npos);
+  EXPECT_NE(page.find("reason=train_not_supported"), std::string::npos);
 }
 
 // Names and values from Windows come in its code page; the map stays a
 // well-formed UTF-8 document, and markup in a value stays text.
 TEST_F(GameFolder, MapTextIsEscaped) {
   Write("parked_cars/caf\xe9 <1>.ini", scanfiles::Car("\"a&b\" <x>"));
-  const std::string map = root_ + "/cars.svg";
+  const std::string map = root_ + "/cars.html";
   std::string out, err;
   Run({"--map", map}, &out, &err);
   std::ifstream in(map);
-  std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(svg.find("<title>caf&#xE9; &lt;1&gt;.ini (rejected)\n[ZEB] INI_REJECT file=caf&#xE9; &lt;1&gt;.ini "
-                     "section=VEHICLE key=Model value=&quot;&quot;a&amp;b&quot; &lt;x&gt;&quot; "
-                     "reason=id_or_name_not_found</title>"),
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(page.find("<title>caf&#xE9; &lt;1&gt;.ini (rejected)\nModel=&quot;a&amp;b&quot;: no model"),
             std::string::npos)
-      << svg;
+      << page;
+  EXPECT_NE(page.find("\n[ZEB] INI_REJECT file=caf&#xE9; &lt;1&gt;.ini section=VEHICLE key=Model "
+                      "value=&quot;&quot;a&amp;b&quot; &lt;x&gt;&quot; reason=id_or_name_not_found</title>"),
+            std::string::npos)
+      << page;
 }
 
 // A file only the game's own reader can read (UTF-8 with its mark) is said to
