@@ -1,13 +1,17 @@
 // The folder check of zebcheck against the team's own small game files,
 // written here in the game's formats, and the module's lines for the scan
 // suite's car files.
+#include <png.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -437,6 +441,233 @@ TEST_F(GameFolder, MapTextIsEscaped) {
                       "value=&quot;&quot;a&amp;b&quot; &lt;x&gt;&quot; reason=id_or_name_not_found</title>"),
             std::string::npos)
       << page;
+}
+
+// ---- The map in a real browser ----------------------------------------------------
+
+// Run a command; its standard output, and whether it ended with 0.
+bool RunCommand(const std::string& command, std::string* output) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[4096];
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, count);
+  return pclose(pipe) == 0;
+}
+
+// Debian's Chromium without a screen, a profile of its own and no network.
+std::string Chromium(const std::string& profile, const std::string& what, const std::string& page) {
+  return "timeout 180 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+         "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='" +
+         profile + "' --window-size=1400,960 --force-device-scale-factor=1 --hide-scrollbars " + what + " 'file://" +
+         page + "' 2>/dev/null";
+}
+
+// Written after the page's own script: the boxes of what the page shows, as
+// lines "kind left top right bottom [x y] text", at the first view and after
+// one press on the zoom-in button.
+const char kGeometryScript[] = R"(<pre id="geometry"></pre><script>
+(function () {
+  var lines = [];
+  function box(kind, element, text) {
+    var b = element.getBoundingClientRect(), extra = '';
+    if (kind.indexOf('car') >= 0) {
+      var m = element.getScreenCTM();
+      extra = ' ' + m.e + ' ' + m.f;
+    }
+    lines.push(kind + ' ' + b.left + ' ' + b.top + ' ' + b.right + ' ' + b.bottom + extra + ' ' + text);
+  }
+  function all(prefix) {
+    box(prefix + 'map', document.getElementById('map'), '-');
+    document.querySelectorAll('#names text').forEach(function (t) {
+      if (getComputedStyle(t).display !== 'none') box(prefix + 'label', t, t.textContent);
+      else lines.push(prefix + 'hidden 0 0 0 0 ' + t.textContent);
+    });
+    document.querySelectorAll('#cars .car').forEach(function (c) { box(prefix + 'car', c, c.dataset.file); });
+  }
+  all('');
+  document.getElementById('zoom-in').click();
+  all('zoomed-');
+  document.getElementById('geometry').textContent = lines.join('\n');
+})();
+</script>
+)";
+
+struct Box {
+  std::string kind, text;
+  double left = 0, top = 0, right = 0, bottom = 0, x = 0, y = 0;
+};
+
+std::vector<Box> ParseGeometry(const std::string& dom) {
+  std::vector<Box> boxes;
+  const size_t start = dom.find("<pre id=\"geometry\">");
+  if (start == std::string::npos) return boxes;
+  std::istringstream lines(dom.substr(start + 19, dom.find("</pre>", start) - start - 19));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    Box b;
+    fields >> b.kind >> b.left >> b.top >> b.right >> b.bottom;
+    if (b.kind.find("car") != std::string::npos) fields >> b.x >> b.y;
+    std::getline(fields >> std::ws, b.text);
+    boxes.push_back(b);
+  }
+  return boxes;
+}
+
+struct Image {
+  std::vector<uint8_t> rgba;
+  uint32_t width = 0, height = 0;
+  const uint8_t* At(double x, double y) const {
+    return &rgba[(static_cast<uint32_t>(y) * width + static_cast<uint32_t>(x)) * 4];
+  }
+};
+
+bool ReadPng(const std::string& path, Image* image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  png.format = PNG_FORMAT_RGBA;
+  image->width = png.width;
+  image->height = png.height;
+  image->rgba.resize(PNG_IMAGE_SIZE(png));
+  return png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr) != 0;
+}
+
+bool Near(const uint8_t* pixel, uint32_t rgb, int tolerance = 24) {
+  for (int c = 0; c < 3; ++c) {
+    if (abs(pixel[c] - static_cast<int>((rgb >> (16 - 8 * c)) & 0xFF)) > tolerance) return false;
+  }
+  return true;
+}
+
+// The map as a person sees it: opened in Chromium, the names shown do not
+// overlap, each place is named once, the cities are named, no level zone is,
+// a marker stands where its car stands and keeps its size when zoomed, and
+// the screenshot shows it.
+TEST_F(GameFolder, MapInABrowser) {
+  std::string found;
+  if (!RunCommand("command -v chromium", &found)) GTEST_SKIP() << "chromium is not installed: the map is not opened in a browser";
+  // Three cities, a crowd of districts in Los Santos, one district of two
+  // rectangles, a level zone.
+  std::vector<std::pair<std::string, std::string>> texts = {
+      {"LA", "Los Santos"}, {"SF", "San Fierro"}, {"VE", "Las Venturas"}, {"GAN", "Ganton"}, {"INFERNU", "Infernus"}};
+  std::string zones = "zone\r\nLA, 0, 0, -3000, -100, 3000, 0, 900, 1, LA\r\n"
+                      "SF, 0, -3000, -1000, -100, -1000, 1500, 900, 1, SF\r\n"
+                      "VE, 0, 500, 500, -100, 3000, 3000, 900, 1, VE\r\n"
+                      "GAN1, 0, 2200, -1800, -100, 2500, -1600, 900, 1, GAN\r\n"
+                      "GAN2, 0, 2500, -1800, -100, 2600, -1700, 900, 1, GAN\r\n";
+  for (int i = 0; i < 36; ++i) {
+    const int x = 150 * (i % 6), y = -900 + 150 * (i / 6);
+    zones += "D" + std::to_string(i) + ", 0, " + std::to_string(x) + ", " + std::to_string(y) + ", -100, " +
+             std::to_string(x + 150) + ", " + std::to_string(y + 150) + ", 900, 1, D" + std::to_string(i) + "\r\n";
+    texts.push_back({"D" + std::to_string(i), "A Long District Name " + std::to_string(i)});
+  }
+  Write("data/info.zon", zones + "end\r\n");
+  Write("data/map.zon", "zone\r\nSF01, 3, -3000, -742, -500, -1270, 1530, 500, 2, UNUSED\r\nend\r\n");
+  Write("text/american.gxt", TextFile(texts));
+  Write("parked_cars/marker.ini",
+        "[SPAWN]\r\nEnabled=1\r\n[POSITION]\r\nX=600\r\nY=-300\r\nZ=1\r\nAngle=0\r\nInterior=0\r\n[VEHICLE]\r\nModel=411\r\n");
+  Write("parked_cars/warn.ini",
+        "[SPAWN]\r\nEnabled=1\r\n[POSITION]\r\nX=-2000\r\nY=0\r\nZ=1\r\nAngle=45\r\nInterior=0\r\n[VEHICLE]\r\nModel=411\r\n"
+        "[TUNING]\r\nSpoiler=9\r\n");
+  Write("parked_cars/inside.ini", scanfiles::Car("411").replace(scanfiles::Car("411").find("Interior=0"), 10,
+                                                                "Interior=3"));
+  const std::string map = root_ + "/cars.html";
+  std::string out, err;
+  ASSERT_EQ(Run({"--map", map}, &out, &err), 1) << out << err;
+  std::ifstream in(map);
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string measured = page;
+  measured.insert(measured.rfind("</body>"), kGeometryScript);
+  Write("measured.html", measured);
+  fs::create_directory(root_ + "/profile-dom");
+  fs::create_directory(root_ + "/profile-shot");
+
+  std::string dom;
+  ASSERT_TRUE(RunCommand(Chromium(root_ + "/profile-dom", "--dump-dom", root_ + "/measured.html"), &dom));
+  const std::vector<Box> boxes = ParseGeometry(dom);
+  ASSERT_FALSE(boxes.empty()) << dom.substr(0, 2000);
+  std::map<std::string, std::vector<Box>> byKind;
+  for (const Box& b : boxes) byKind[b.kind].push_back(b);
+  ASSERT_EQ(byKind["map"].size(), 1u);
+  const Box frame = byKind["map"][0];
+  EXPECT_NEAR(frame.right - frame.left, 900.0, 2.0);
+
+  // Each place named once; the cities shown; no level zone.
+  for (const char* once : {">Ganton</text>", ">Los Santos</text>", ">A Long District Name 7</text>"}) {
+    const size_t first = page.find(once);
+    EXPECT_TRUE(first != std::string::npos && page.find(once, first + 1) == std::string::npos) << once;
+  }
+  EXPECT_EQ(dom.find("SF01"), std::string::npos);
+  std::vector<std::string> shown;
+  for (const Box& b : byKind["label"]) shown.push_back(b.text);
+  for (const char* city : {"Los Santos", "San Fierro", "Las Venturas"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), city), shown.end()) << city;
+  for (const std::string prefix : {"", "zoomed-"}) {
+    const std::vector<Box>& labels = byKind[prefix + "label"];
+    // The crowd does not fit: some names wait for a closer zoom.
+    EXPECT_FALSE(byKind[prefix + "hidden"].empty()) << prefix;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const Box& a = labels[i];
+      EXPECT_TRUE(a.left >= frame.left - 1 && a.right <= frame.right + 1 && a.top >= frame.top - 1 &&
+                  a.bottom <= frame.bottom + 1)
+          << prefix << a.text;
+      for (size_t j = i + 1; j < labels.size(); ++j) {
+        const Box& b = labels[j];
+        const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        EXPECT_FALSE(overlap) << prefix << a.text << " / " << b.text;
+      }
+    }
+  }
+  // More of the crowd's names fit when zoomed in.
+  auto crowd = [&](const std::string& kind) {
+    return std::count_if(byKind[kind].begin(), byKind[kind].end(),
+                         [](const Box& b) { return b.text.rfind("A Long District Name", 0) == 0; });
+  };
+  EXPECT_GT(crowd("zoomed-label"), crowd("label"));
+
+  // The marker stands where its car stands: x 600 of -3000..3000 is 3/5 of
+  // the way from the left, y -300 is 11/20 of the way down; after the zoom
+  // (twice, about the middle) the same point of the world.
+  const Box* marker = nullptr;
+  const Box* zoomed = nullptr;
+  for (const Box& b : byKind["car"]) marker = b.text == "marker.ini" ? &b : marker;
+  for (const Box& b : byKind["zoomed-car"]) zoomed = b.text == "marker.ini" ? &b : zoomed;
+  ASSERT_TRUE(marker && zoomed) << dom.substr(dom.find("<pre id=\"geometry\">"), 3000);
+  const double width = frame.right - frame.left, height = frame.bottom - frame.top;
+  EXPECT_NEAR(marker->x, frame.left + width * 0.6, 1.0);
+  EXPECT_NEAR(marker->y, frame.top + height * 0.55, 1.0);
+  EXPECT_NEAR(zoomed->x, frame.left + width * (0.6 - 0.25) * 2, 1.0);
+  EXPECT_NEAR(zoomed->y, frame.top + height * (0.55 - 0.25) * 2, 1.0);
+  // Constant size on the screen: 9 by 12 pixels at either zoom.
+  EXPECT_NEAR(marker->right - marker->left, 9.0, 1.5);
+  EXPECT_NEAR(marker->bottom - marker->top, 12.0, 1.5);
+  EXPECT_NEAR(zoomed->right - zoomed->left, marker->right - marker->left, 0.5);
+  EXPECT_NEAR(zoomed->bottom - zoomed->top, marker->bottom - marker->top, 0.5);
+
+  // The screenshot: the map's background, the green marker at its car's
+  // place, the orange one of the warning, the dark letters of a city.
+  const std::string shot = "zebcheck_map_screenshot.png";  // kept beside the test for a look
+  std::remove(shot.c_str());
+  std::string ignored;
+  RunCommand(Chromium(root_ + "/profile-shot", "--screenshot='" + fs::absolute(shot).string() + "'", map), &ignored);
+  Image image;
+  ASSERT_TRUE(ReadPng(shot, &image)) << "no screenshot";
+  ASSERT_EQ(image.width, 1400u);
+  EXPECT_TRUE(Near(image.At(marker->x, marker->y - 2), 0x1f9d3a)) << "no green marker at the car's place";
+  const Box* warn = nullptr;
+  for (const Box& b : byKind["car"]) warn = b.text == "warn.ini" ? &b : warn;
+  ASSERT_TRUE(warn);
+  EXPECT_TRUE(Near(image.At(warn->x, warn->y), 0xe08a00)) << "no orange marker at the car's place";
+  EXPECT_TRUE(Near(image.At(frame.left + 5, frame.top + 5), 0xeef3f7)) << "no map background";
+  const Box* city = nullptr;
+  for (const Box& b : byKind["label"]) city = b.text == "Los Santos" ? &b : city;
+  ASSERT_TRUE(city);
+  int dark = 0;
+  for (double y = city->top; y < city->bottom; ++y) {
+    for (double x = city->left; x < city->right; ++x) dark += Near(image.At(x, y), 0x33475a, 40) ? 1 : 0;
+  }
+  EXPECT_GT(dark, 100) << "the city's name is not drawn";
 }
 
 // A file only the game's own reader can read (UTF-8 with its mark) is said to
