@@ -19,6 +19,7 @@
 
 #include "check.h"
 #include "config/game_text_format.h"
+#include "files.h"
 #include "game_data.h"
 #include "run.h"
 #include "scenario/scan_fixtures.h"
@@ -679,6 +680,146 @@ TEST_F(GameFolder, FilesOnlyTheGameCanReadAreNamed) {
   EXPECT_NE(out.find("bom.ini: warning\n  [CHECK] NOT_CHECKABLE file=bom.ini reason=text_only_the_game_can_read\n"),
             std::string::npos)
       << out;
+}
+
+// ---- A real game folder ------------------------------------------------------------
+
+// The game folder named by ZEB_GAME_FOLDER (the player's own game, or the
+// real data files of ../shared/realdata, which scripts/test.sh passes when
+// that folder is there): the module's text and name readers and zebcheck on
+// the game's own files.
+class RealGameFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* folder = getenv("ZEB_GAME_FOLDER");
+    if (!folder || !*folder || !fs::is_directory(folder)) {
+      GTEST_SKIP() << "no game folder: ZEB_GAME_FOLDER is not set to one, so the readers are not checked against the "
+                      "game's own files";
+    }
+    game_ = folder;
+  }
+  std::string File(const std::string& relative) {
+    const std::string path = zebcheck::FindPath(game_, relative);
+    std::string bytes;
+    if (path.empty() || !zebcheck::ReadWholeFile(path, &bytes)) ADD_FAILURE() << relative << " is not in " << game_;
+    return bytes;
+  }
+  std::string game_;
+};
+
+bool ReadString(void* context, uint32_t offset, void* out, uint32_t count) {
+  const std::string* bytes = static_cast<const std::string*>(context);
+  if (offset > bytes->size() || count > bytes->size() - offset) return false;
+  bytes->copy(static_cast<char*>(out), count, offset);
+  return true;
+}
+
+// The module's vehicle name reader, block by block as it reads the file.
+std::string ModuleIdeName(const std::string& ide, int32_t id) {
+  char name[128];
+  static zeb::IdeScan scan;
+  zeb::BeginIdeScan(&scan, id, name, sizeof name);
+  bool found = false;
+  for (size_t at = 0; at < ide.size() && !found; at += zeb::kIdeBlockSize) {
+    const size_t count = std::min<size_t>(zeb::kIdeBlockSize, ide.size() - at);
+    found = zeb::FeedIdeScan(&scan, ide.data() + at, static_cast<uint32_t>(count));
+  }
+  return found || zeb::FinishIdeScan(&scan) ? std::string(name) : std::string("<none>");
+}
+
+std::string ModuleText(const std::string& gxt, const std::string& key) {
+  zeb::ByteSource source{ReadString, const_cast<std::string*>(&gxt)};
+  char text[zeb::kGameTextCapacity];
+  return zeb::FindGameText(source, key.c_str(), text, sizeof text) ? std::string(text) : std::string("<none>");
+}
+
+uint32_t At32(const std::string& bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+// The text of a key found by walking every entry of the MAIN table, the
+// printable run of its first 127 bytes.
+std::string WalkedText(const std::string& gxt, const std::string& key) {
+  const uint32_t entries = At32(gxt, 8) / 12;
+  uint32_t main = 0;
+  for (uint32_t k = 0; k < entries && main == 0; ++k) {
+    if (gxt.compare(12 + 12 * k, 8, std::string("MAIN\0\0\0\0", 8)) == 0) main = At32(gxt, 12 + 12 * k + 8);
+  }
+  if (main == 0 || gxt.compare(main, 4, "TKEY") != 0) return "<none>";
+  const uint32_t keys = At32(gxt, main + 4);
+  const size_t data = main + 8 + keys;
+  for (uint32_t j = 0; j < keys / 8; ++j) {
+    if (At32(gxt, main + 8 + 8 * j + 4) != zeb::TextKeyHash(key.c_str())) continue;
+    std::string text;
+    for (size_t at = data + 8 + At32(gxt, main + 8 + 8 * j); at < gxt.size() && text.size() < 127; ++at) {
+      if (gxt[at] < 0x20 || gxt[at] > 0x7E) break;
+      text += gxt[at];
+    }
+    return text.empty() ? "<none>" : text;
+  }
+  return "<none>";
+}
+
+TEST_F(RealGameFolder, ModuleReadersAgreeWithTheGamesFiles) {
+  const std::string ide = File("data\\vehicles.ide");
+  const std::string gxt = File("text\\american.gxt");
+  zebcheck::GameData vehicles;
+  zebcheck::LoadDefinitions("data\\vehicles.ide", ide, &vehicles);
+  ASSERT_GT(vehicles.vehicles.size(), 200u);
+  std::vector<std::string> keys;
+  for (const auto& entry : vehicles.vehicles) {
+    // The game's name (the word after the id and comma) is the module's.
+    EXPECT_EQ(ModuleIdeName(ide, entry.first), entry.second.name) << entry.first;
+    keys.push_back(entry.second.textKey);
+  }
+  zebcheck::GameData zones;
+  zebcheck::LoadZones("data\\info.zon", File("data\\info.zon"), gxt, false, &zones);
+  ASSERT_GT(zones.zones.size(), 100u);
+  for (const zebcheck::Zone& zone : zones.zones) keys.push_back(zone.key);
+  // The module's text for every vehicle and place is the one a plain walk of
+  // the whole file finds; nearly all have one (trailers and freight cars have
+  // no display name); a text file whose directory is 4 bytes longer than its
+  // entries (as edited files carry) gives the same names.
+  std::string longer = gxt;
+  ASSERT_GE(longer.size(), 12u);
+  const uint32_t directory = static_cast<uint8_t>(longer[8]) | static_cast<uint8_t>(longer[9]) << 8 |
+                             static_cast<uint8_t>(longer[10]) << 16;
+  longer[8] = static_cast<char>((directory + 4) & 0xFF);
+  longer[9] = static_cast<char>(((directory + 4) >> 8) & 0xFF);
+  longer[10] = static_cast<char>(((directory + 4) >> 16) & 0xFF);
+  size_t named = 0;
+  for (const std::string& key : keys) {
+    const std::string text = ModuleText(gxt, key);
+    EXPECT_EQ(text, WalkedText(gxt, key)) << key;
+    EXPECT_EQ(ModuleText(longer, key), text) << key;
+    named += text != "<none>";
+  }
+  EXPECT_GE(named + 12, keys.size());
+}
+
+TEST_F(RealGameFolder, ZebcheckOnTheExampleCars) {
+  char pattern[] = "/tmp/zcrXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string cars = std::string(pattern) + "/parked_cars";
+  fs::copy(fs::path(ZEB_SOURCE_DIR) / "docs" / "examples" / "parked_cars", cars);
+  std::ofstream(cars + "/part.ini", std::ios::binary) << scanfiles::Car("1010");
+  const std::string map = std::string(pattern) + "/cars.html";
+  std::string out, err;
+  const int code = zebcheck::Run({game_, "--cars", cars, "--map", map}, &out, &err);
+  EXPECT_EQ(code, 1) << out << err;
+  EXPECT_NE(out.find("zebcheck: 5 files: 4 load, 0 with warnings, 0 disabled, 1 rejected"), std::string::npos)
+      << out << err;
+  EXPECT_NE(out.find("[ZEB] INI_REJECT file=part.ini section=VEHICLE key=Model value=\"1010\" reason=unsupported_model"),
+            std::string::npos)
+      << out;
+  std::ifstream in(map);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* city : {">Los Santos</text>", ">San Fierro</text>", ">Las Venturas</text>"})
+    EXPECT_NE(page.find(city), std::string::npos) << city;
+  fs::remove_all(pattern);
 }
 
 }  // namespace
