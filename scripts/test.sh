@@ -10,6 +10,11 @@ bash "$root/scripts/build.sh" all
 if [ -z "${ZEB_GAME_FOLDER:-}" ] && [ -d "$root/../shared/realdata" ]; then
   export ZEB_GAME_FOLDER="$(cd "$root/../shared/realdata" && pwd)"
 fi
+if [ -z "${ZEB_GAME_FOLDER:-}" ]; then
+  echo "test: no game folder (ZEB_GAME_FOLDER unset, no ../shared/realdata): the real-folder check is skipped"
+else
+  echo "test: the real-folder check reads $ZEB_GAME_FOLDER"
+fi
 # The release archive from the module just built (its test is a native one).
 bash "$root/scripts/release.sh"
 . "$root/scripts/wine-env.sh"
