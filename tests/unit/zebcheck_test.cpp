@@ -419,7 +419,8 @@ TEST_F(GameFolder, MapPlacesEveryCarAndListsInteriors) {
   // still drawn where its file puts it.
   EXPECT_EQ(found, (std::vector<std::string>{"north.ini loads 450.0,225.0 -90.0", "south.ini rejected 225.0,900.0 -0.0"}));
   EXPECT_NE(page.find("<tr class=\"listed loads\" title=\"inside.ini (loads)\">"), std::string::npos) << page;
-  EXPECT_NE(page.find("data-size=\"26\" font-size=\"26\">Los Santos</text>"), std::string::npos);
+  EXPECT_NE(page.find("data-place=\"450.0 450.0 900.0 900.0\" data-size=\"26\" font-size=\"26\">Los Santos</text>"),
+            std::string::npos);
   // A zone the text file does not name and a level zone of map.zon are no places.
   EXPECT_EQ(page.find(">EAST</text>"), std::string::npos);
   EXPECT_EQ(page.find("SF01"), std::string::npos);

@@ -240,8 +240,7 @@ void ReadTuning(FileReader* reader, const GameData& game, CarReport* report) {
     int32_t value = 0;
     if (!zeb::ReadIntegerToken(raw, &value) || (value != 0 && value != 1)) {
       reader->Issue("BOMB_REJECT", kTuning, "Bomb", raw, "expected_0_or_1", "0");
-      reader->Note("Bomb=" + Shown(raw) + ": allowed are 0 and 1" +
-                   (game.ModelClass(report->model) == 1 ? "" : "; only cars take a bomb"));
+      reader->Note("Bomb=" + Shown(raw) + ": allowed are 0 and 1");
     }
   }
   zeb::NeonValue neon;

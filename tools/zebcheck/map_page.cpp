@@ -95,7 +95,7 @@ std::string Tooltip(const CarReport& report) { return "<title>" + TooltipText(re
 
 struct Label {
   std::string text;
-  float x, y;   // map coordinates of its middle
+  float left, top, right, bottom;  // map coordinates of the place it names
   int size;     // pixels on the screen
   int rank;     // 0 city, 1 region, 2 district: the first placed wins
   float area;   // larger places first within a rank
@@ -129,7 +129,7 @@ std::vector<Label> PlaceNames(const GameData& game) {
   for (const auto& entry : largest) {
     const Zone& zone = *entry.second;
     const int rank = IsCity(zone) ? 0 : Area(zone) >= kRegionArea ? 1 : 2;
-    labels.push_back({entry.first, MapX((zone.minX + zone.maxX) / 2), MapY((zone.minY + zone.maxY) / 2),
+    labels.push_back({entry.first, MapX(zone.minX), MapY(zone.maxY), MapX(zone.maxX), MapY(zone.minY),
                       rank == 0 ? kCityFont : rank == 1 ? kRegionFont : kDistrictFont, rank, Area(zone)});
   }
   std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
@@ -186,13 +186,21 @@ const char kScript[] = R"(<script>
       car.setAttribute('transform', 'translate(' + car.dataset.x + ',' + car.dataset.y + ') rotate(' +
         car.dataset.angle + ') scale(' + unit + ')');
     });
+    // A name stands in the middle of the part of its place that is in view.
     labels.forEach(function (label) {
-      label.style.display = '';
+      var place = label.dataset.place.split(' ').map(Number);
+      var x0 = Math.max(place[0], view.x), y0 = Math.max(place[1], view.y);
+      var x1 = Math.min(place[2], view.x + view.w), y1 = Math.min(place[3], view.y + view.w);
+      label.hidden = x1 <= x0 || y1 <= y0;
+      label.style.display = label.hidden ? 'none' : '';
+      label.setAttribute('x', (x0 + x1) / 2);
+      label.setAttribute('y', (y0 + y1) / 2);
       label.style.fontSize = (label.dataset.size * unit) + 'px';
       label.style.strokeWidth = (3 * unit) + 'px';
     });
     var frame = svg.getBoundingClientRect(), shown = [], gap = 2;
     labels.forEach(function (label) {
+      if (label.hidden) return;
       var box = label.getBoundingClientRect();
       var inside = box.left >= frame.left && box.right <= frame.right && box.top >= frame.top && box.bottom <= frame.bottom;
       var clash = shown.some(function (other) {
@@ -272,8 +280,10 @@ std::string BuildMapPage(const std::vector<CarReport>& reports, const GameData& 
   page += "</g>\n<g id=\"names\">\n";
   static const char* const kRankClass[] = {"city", "region", "district"};
   for (const Label& label : PlaceNames(game)) {
-    page += "<text class=\"" + std::string(kRankClass[label.rank]) + "\" x=\"" + Number(label.x) + "\" y=\"" +
-            Number(label.y) + "\" data-size=\"" + std::to_string(label.size) + "\" font-size=\"" +
+    page += "<text class=\"" + std::string(kRankClass[label.rank]) + "\" x=\"" +
+            Number((label.left + label.right) / 2) + "\" y=\"" + Number((label.top + label.bottom) / 2) +
+            "\" data-place=\"" + Number(label.left) + " " + Number(label.top) + " " + Number(label.right) + " " +
+            Number(label.bottom) + "\" data-size=\"" + std::to_string(label.size) + "\" font-size=\"" +
             std::to_string(label.size) + "\">" + Escape(label.text) + "</text>\n";
   }
   page += "</g>\n<g id=\"cars\">\n";
