@@ -12,6 +12,10 @@ command -v wine >/dev/null 2>&1 || need+=(wine)
 # The release archive (scripts/release.sh) and its test.
 command -v zip >/dev/null 2>&1 || need+=(zip)
 command -v unzip >/dev/null 2>&1 || need+=(unzip)
+# zebcheck's map test opens the map in a headless browser and reads its
+# screenshot.
+command -v chromium >/dev/null 2>&1 || need+=(chromium)
+[ -f /usr/include/png.h ] || need+=(libpng-dev)
 # wine32 is what runs 32-bit programs; the wine command alone is not enough.
 dpkg -s wine32:i386 >/dev/null 2>&1 || dpkg -s wine32 >/dev/null 2>&1 || need+=(wine32:i386)
 # Without its preloader Wine reserves its address space by trial and error at

@@ -4,6 +4,17 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/build.sh" all
+# zebcheck's real-folder test reads a game folder: the player's own when
+# ZEB_GAME_FOLDER names one, else the real game data files kept beside the
+# project when they are there; without either it is skipped with a line.
+if [ -z "${ZEB_GAME_FOLDER:-}" ] && [ -d "$root/../shared/realdata" ]; then
+  export ZEB_GAME_FOLDER="$(cd "$root/../shared/realdata" && pwd)"
+fi
+if [ -z "${ZEB_GAME_FOLDER:-}" ]; then
+  echo "test: no game folder (ZEB_GAME_FOLDER unset, no ../shared/realdata): the real-folder check is skipped"
+else
+  echo "test: the real-folder check reads $ZEB_GAME_FOLDER"
+fi
 # The release archive from the module just built (its test is a native one).
 bash "$root/scripts/release.sh"
 . "$root/scripts/wine-env.sh"

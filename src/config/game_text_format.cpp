@@ -45,9 +45,11 @@ bool IsAsciiAlnum(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <
 bool FindTextUnchecked(const ByteSource& source, const char* key, char* out, uint32_t size) {
   uint8_t header[12];
   if (!Read(source, 0, header, sizeof header) || !HasTag(header + 4, "TABL")) return false;
+  // The game takes size / 12 entries, rounded down: edited and translated
+  // files in circulation carry a few bytes more than their entries, and the
+  // game reads them all the same.
   const uint32_t directorySize = ReadLittle32(header + 8);
-  if (directorySize % kDirectoryEntry != 0 || directorySize < kDirectoryMin || directorySize > kDirectoryMax)
-    return false;
+  if (directorySize < kDirectoryMin || directorySize > kDirectoryMax) return false;
 
   uint32_t table = 0;
   for (uint32_t k = 0; k < directorySize / kDirectoryEntry && table == 0; ++k) {

@@ -40,7 +40,8 @@ struct ByteSource {
 // (wrong tags, sizes out of range, offsets outside the file), a key that is
 // not in the table, a text that does not begin with a printable character,
 // or a run that does not fit in size - 1 characters (never cut). out is
-// empty on failure.
+// empty on failure. A table directory of S bytes holds S / 12 entries, as the
+// game reads it, whether or not S is a whole number of entries.
 bool FindGameText(const ByteSource& source, const char* key, char* out, uint32_t size);
 
 // A text key read from game memory (kTextKeyLength bytes, not necessarily

@@ -582,13 +582,22 @@ INSTANTIATE_TEST_SUITE_P(
                                             }));
                        },
                        "001_ID411.ini"},
-        BrokenFileCase{"DirectorySizeNotAMultipleOfTwelve",
+        BrokenFileCase{"DirectorySizeBelowOneEntry",
                        [] {
                          sim::WriteGameFile(sim::kTextFile, TextFileWith([](sim::TextFileImage* image) {
-                                              Put32At(&image->bytes, 8, 13);
+                                              Put32At(&image->bytes, 8, 11);
                                             }));
                        },
                        "001_ID411.ini"},
+        // Edited text files carry a few bytes more than their directory's
+        // entries; the game reads size / 12 entries, and so does the module.
+        BrokenFileCase{"DirectorySizeNotAMultipleOfTwelve",
+                       [] {
+                         sim::WriteGameFile(sim::kTextFile, TextFileWith([](sim::TextFileImage* image) {
+                                              Put32At(&image->bytes, 8, 3 * 12 + 4);
+                                            }));
+                       },
+                       "001_Infernus.ini"},
         BrokenFileCase{"NoMainTable",
                        [] {
                          sim::WriteGameFile(sim::kTextFile,

@@ -227,7 +227,7 @@ TEST(GameText, DamagedFiles) {
   const Case cases[] = {
       {"no TABL tag", [](TextFile* f) { f->bytes[4] = 'X'; }},
       {"directory size 0", [](TextFile* f) { Set32(&f->bytes, 8, 0); }},
-      {"directory size not a multiple of 12", [](TextFile* f) { Set32(&f->bytes, 8, 13); }},
+      {"directory size below one entry", [](TextFile* f) { Set32(&f->bytes, 8, 11); }},
       {"directory size above 65536", [](TextFile* f) { Set32(&f->bytes, 8, 65544); }},
       {"directory beyond the file", [](TextFile* f) { Set32(&f->bytes, 8, 65532); f->bytes[12] = 'X'; }},
       {"MAIN offset 0", [](TextFile* f) { Set32(&f->bytes, f->mainOffsetField, 0); }},
@@ -279,6 +279,27 @@ TEST(GameText, DamagedFiles) {
     EXPECT_TRUE(found == "<none>" || found == "Verona Beach" || std::string("Verona Beach").rfind(found, 0) == 0)
         << length;
   }
+}
+
+// Edited and translated text files carry a directory of 1528 bytes for 127
+// tables: the game reads size / 12 entries, rounded down, and so do we.
+TEST(GameText, DirectoryOfPartEntriesIsReadRoundedDown) {
+  std::vector<std::string> tables;
+  for (int i = 0; i < 126; ++i) tables.push_back("T" + std::to_string(i));
+  tables.push_back("MAIN");  // entry 127, the last whole one
+  TextFile file = MakeTextFile(kSampleTexts, tables);
+  ASSERT_EQ(Find(file.bytes, "VERO"), "Verona Beach");
+  for (uint32_t size : {1525u, 1528u, 1535u}) {
+    Set32(&file.bytes, 8, size);
+    EXPECT_EQ(Find(file.bytes, "VERO"), "Verona Beach") << size;
+  }
+  // MAIN as entry 128 of a directory of 127 whole entries and 4 bytes: not read.
+  tables.insert(tables.begin(), "FIRST");
+  TextFile beyond = MakeTextFile(kSampleTexts, tables);
+  Set32(&beyond.bytes, 8, 1528);
+  Reads reads{&beyond.bytes, {}};
+  EXPECT_EQ(Find(beyond.bytes, "VERO", kGameTextCapacity, &reads), "<none>");
+  for (const auto& read : reads.log) EXPECT_LT(read.first, 12u + 1524u);
 }
 
 TEST(GameText, UnsortedHashesEnd) {

@@ -2,7 +2,8 @@
 // (scripts/test.sh runs it before the tests): the files a player unpacks, the
 // module among them the freestanding DLL, zeb.ini exactly the text the module
 // writes on its first start, the example car files and the guide as they are
-// in the repository, README.txt with CR LF line ends.
+// in the repository, README.txt with CR LF line ends, zebcheck.exe a Windows
+// program that checks the example cars under Wine.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -86,7 +87,7 @@ TEST_F(ReleaseArchive, HoldsTheModuleSettingsGuideAndExampleCars) {
   for (std::string line; std::getline(lines, line);) files.push_back(line);
   std::sort(files.begin(), files.end());
 
-  std::vector<std::string> expected = {"README.txt", "parked_cars/", "zeb.asi", "zeb.ini"};
+  std::vector<std::string> expected = {"README.txt", "parked_cars/", "zeb.asi", "zeb.ini", "zebcheck.exe"};
   for (const std::string& name : ExampleNames()) expected.push_back("parked_cars/" + name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files, expected);
@@ -125,6 +126,35 @@ TEST_F(ReleaseArchive, ReadmeIsTheGuideWithCrLfLineEnds) {
     expected += c;
   }
   EXPECT_EQ(ReadBytes(unpacked_ / "README.txt"), expected);
+}
+
+// zebcheck.exe run the way the guide tells a player: in the game folder, here
+// one with the team's own small game files for the example cars.
+TEST_F(ReleaseArchive, ZebcheckChecksTheExampleCarsUnderWine) {
+  std::string found;
+  if (!RunCommand("command -v wine", &found)) GTEST_SKIP() << "wine is not installed: zebcheck.exe is not run";
+  const fs::path game = unpacked_ / "game";
+  fs::create_directories(game / "data");
+  fs::create_directories(game / "text");
+  fs::copy(unpacked_ / "parked_cars", game / "parked_cars");
+  std::ofstream(game / "data" / "vehicles.ide", std::ios::binary)
+      << "cars\r\n411, infernus, infernus, car, INFERNUS, INFERNU, null, executive, 10, 0, 0, -1, 0.7, 0.7, -1\r\n"
+         "560, sultan, sultan, car, SULTAN, SULTAN, null, richfamily, 10, 0, 0, -1, 0.7, 0.7, 2\r\n"
+         "515, rdtrain, rdtrain, car, RDTRAIN, RDTRAIN, null, worker, 10, 0, 0, -1, 1.1, 1.1, -1\r\n"
+         "494, hotring, hotring, car, HOTRING, HOTRING, null, ignore, 10, 0, 0, -1, 0.7, 0.7, -1\r\n"
+         "591, artict3, artict3, trailer, ARTICT3, ARTICT3, null, ignore, 10, 0, 0\r\n"
+         "584, petrotr, petrotr, trailer, PETROTR, PETROTR, null, ignore, 10, 0, 0\r\nend\r\n";
+  std::ofstream(game / "data" / "carmods.dat", std::ios::binary)
+      << "link\r\nwg_l_x, wg_r_x\r\nend\r\nmods\r\n"
+         "sultan, fbmp_x, rbmp_x, wg_l_x, rf_x, spl_x, spl_y, exh_x\r\nend\r\n"
+         "wheel\r\n0, wheel_a, wheel_b, wheel_c\r\nend\r\n";
+  std::string output;
+  const bool ok = RunCommand("cd " + Quoted(game) + " && wine " + Quoted(unpacked_ / "zebcheck.exe") + " 2>&1", &output);
+  EXPECT_TRUE(ok) << output;  // exit code 0: every car loads
+  EXPECT_NE(output.find("zebcheck: 4 files: 4 load, 0 with warnings, 0 disabled, 0 rejected"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("[ZEB] CONFIG_ADDED file=002_Sultan.ini model=560 interior=0 value=2"), std::string::npos)
+      << output;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ int main() {
 
     start = Clock::now();
     std::string out, err;
-    zebcheck::Run({root.string(), "--map", (root / "cars.svg").string()}, &out, &err);
+    zebcheck::Run({root.string(), "--map", (root / "cars.html").string()}, &out, &err);
     checkBest = std::min(checkBest, Seconds(Clock::now() - start));
   }
   printf("zebcheck: %d car files (%zu bytes) checked and mapped in %.1f ms; reading them alone %.1f ms; ratio %.1f\n",

@@ -79,6 +79,10 @@ class FileReader {
       Add(line);
     }
   }
+  // A note to the line just added.
+  void Note(const std::string& text) {
+    report_->notes.push_back({report_->lines.empty() ? 0 : report_->lines.size() - 1, text});
+  }
   void Event(const char* code, int32_t model, int32_t interior, int32_t value) {
     char line[zeb::kLogLineCapacity];
     if (zeb::BuildEventLine(line, sizeof line, code, name_.c_str(), model, interior, value)) Add(line);
@@ -147,6 +151,52 @@ bool Registered(void* context, int32_t number) {
   return query->game->VariantRegistered(query->model, query->kind, number);
 }
 
+// The value as the modder means it: the first word, without a comment or tabs.
+std::string Shown(const char* raw) {
+  char token[zeb::kTokenLimit];
+  return zeb::ExtractToken(raw, token) ? std::string(token) : std::string("(empty)");
+}
+
+struct KindWords {
+  int32_t kind;
+  const char* one;
+  const char* many;
+};
+const KindWords kKindWords[] = {
+    {zeb::kVariantFrontBumper, "front bumper", "front bumpers"}, {zeb::kVariantSideSkirt, "side skirt", "side skirts"},
+    {zeb::kVariantRearBumper, "rear bumper", "rear bumpers"},    {zeb::kVariantSpoiler, "spoiler", "spoilers"},
+    {zeb::kVariantExhaust, "exhaust", "exhausts"},              {zeb::kVariantHood, "hood", "hoods"},
+    {zeb::kVariantRoof, "roof", "roofs"},                        {zeb::kVariantGrill, "grill", "grills"},
+    {zeb::kVariantLights, "lamp set", "lamp sets"},             {zeb::kVariantWheels, "wheel type", "wheel types"},
+    {zeb::kVariantPaintjob, "paint job", "paint jobs"},
+};
+
+// What a rejected variant should have been: the valid numbers, or that the
+// model has none.
+std::string VariantNote(const GameData& game, const CarReport& report, const char* key, int32_t kind,
+                        const char* raw) {
+  const KindWords* words = &kKindWords[0];
+  for (const KindWords& entry : kKindWords) {
+    if (entry.kind == kind) words = &entry;
+  }
+  const std::string head = std::string(key) + "=" + Shown(raw) + ": ";
+  const std::string name = game.DisplayName(report.model);
+  if (game.ModelClass(report.model) != 1) return head + "the " + name + " takes no tuning parts (only cars do); use 0";
+  const int32_t count = game.CountVariants(report.model, kind);
+  std::string has;
+  if (count == 0) {
+    has = "the " + name + " has no " + words->many + "; use 0";
+  } else if (count == 1) {
+    has = "the " + name + " has " + words->one + " 1 only (0 for none)";
+  } else {
+    has = (kind == zeb::kVariantWheels ? std::string("the game has ") : "the " + name + " has ") + words->many +
+          " 1-" + std::to_string(count) + " (0 for none)";
+  }
+  int32_t number = 0;
+  if (!zeb::ReadIntegerToken(raw, &number) || number < 0) return head + "not a number of a part; " + has;
+  return head + has;
+}
+
 void ReadTuning(FileReader* reader, const GameData& game, CarReport* report) {
   char raw[kReadCapacity];
   for (const VariantKey& entry : kVariantKeys) {
@@ -158,28 +208,62 @@ void ReadTuning(FileReader* reader, const GameData& game, CarReport* report) {
     int32_t value = 0;
     const char* reason = zeb::CheckVariantValue(raw, count, entry.kind == zeb::kVariantPaintjob ? nullptr : Registered,
                                                 &query, &value);
-    if (reason) reader->Issue("TUNING_VALUE_REJECT", kTuning, entry.key, raw, reason, "0");
+    if (!reason) continue;
+    reader->Issue("TUNING_VALUE_REJECT", kTuning, entry.key, raw, reason, "0");
+    if (entry.kind == zeb::kVariantSideSkirt && game.LinkTableOverFull() && number > 0 &&
+        number <= game.SideSkirtsIgnoringLinkLimit(report->model)) {
+      // The part is there; the game's link table is what loses it.
+      reader->Note(std::string(entry.key) + "=" + Shown(raw) + ": the " + game.DisplayName(report->model) +
+                   " has this side skirt, but data\\carmods.dat links " + std::to_string(game.linkPairs) +
+                   " pairs of parts and the game keeps " + std::to_string(kLinkTableCapacity) +
+                   ": zeb.asi then finds no side skirt on any car; remove link lines");
+      report->extras.push_back("[CHECK] LINK_TABLE_FULL file=" + report->file + " key=SideSkirt reason=" +
+                               std::to_string(game.linkPairs) + "_link_pairs_in_carmods_dat_the_game_keeps_" +
+                               std::to_string(kLinkTableCapacity));
+    } else {
+      reader->Note(VariantNote(game, *report, entry.key, entry.kind, raw));
+    }
   }
   for (const auto& entry : kFixedKeys) {
     if (!reader->Raw(kTuning, entry.key, raw)) continue;
     int32_t value = 0;
     if (zeb::ReadIntegerToken(raw, &value) && value >= 0 && value <= entry.bound) continue;
     reader->Issue("TUNING_FIXED_REJECT", kTuning, entry.key, raw, "value_outside_fixed_range", "0");
+    reader->Note(std::string(entry.key) + "=" + Shown(raw) + ": allowed are 0-" + std::to_string(entry.bound));
   }
   int32_t color[zeb::kColorChannels];
   if (reader->Raw(kTuning, "Color", raw) && !zeb::ParseColorQuad(raw, color)) {
     reader->Issue("COLOR_REJECT", kTuning, "Color", raw, kColorReason, kDefaultColors);
+    reader->Note("Color: four numbers -1 to 127 separated by commas, such as 1,1,-1,-1 (-1 keeps the game's colour)");
   }
   if (reader->Raw(kTuning, "Bomb", raw)) {
     int32_t value = 0;
     if (!zeb::ReadIntegerToken(raw, &value) || (value != 0 && value != 1)) {
       reader->Issue("BOMB_REJECT", kTuning, "Bomb", raw, "expected_0_or_1", "0");
+      reader->Note("Bomb=" + Shown(raw) + ": allowed are 0 and 1");
     }
   }
   zeb::NeonValue neon;
   if (reader->Raw(kTuning, "Neon", raw) && !zeb::ParseNeonValue(raw, &neon)) {
     reader->Issue("NEON_REJECT", kTuning, "Neon", raw, "expected_three_rgb_values_0_255_or_blank", "");
+    reader->Note("Neon: three numbers 0 to 255 separated by commas (red, green, blue), or nothing for no neon");
   }
+}
+
+// What a model value names, for a model that cannot be used where it stands
+// (id -1: found nowhere).
+std::string ModelNote(const GameData& game, const char* key, const char* raw, int32_t id) {
+  const std::string head = std::string(key) + "=" + Shown(raw) + ": ";
+  if (id < 0) return head + "no model of that name or number in the game's definition files";
+  const int32_t modelClass = game.ModelClass(id);
+  const std::string name = game.DisplayName(id);
+  if (modelClass == 10) return head + "the " + name + " is a train; trains are never placed";
+  if (modelClass == 9) return head + "the " + name + " is a trailer, which stands only behind a vehicle";
+  if (modelClass != 0) return head + "the " + name + " is a vehicle, not a trailer";
+  if (game.vehicles.count(id)) return head + "the " + name + " is a vehicle of a kind zeb.asi cannot place";
+  if (game.simpleModels.count(id)) return head + "model " + std::to_string(id) + " (" + name + ") is an object or a tuning part, not a vehicle";
+  if (game.modelNames.count(id)) return head + "model " + std::to_string(id) + " (" + name + ") is not a vehicle";
+  return head + "the game has no model " + std::to_string(id);
 }
 
 void ReadTrailers(FileReader* reader, const GameData& game, CarReport* report) {
@@ -192,16 +276,19 @@ void ReadTrailers(FileReader* reader, const GameData& game, CarReport* report) {
     uint8_t byName = 0;
     if (!Resolve(game, raw, &trailer, &byName)) {
       reader->Issue("TRAILER_REJECT", section.c_str(), "Trailer", raw, "id_or_name_not_found", nullptr);
+      reader->Note(ModelNote(game, "Trailer", raw, -1) + "; the chain ends here");
       break;
     }
     if (game.ModelClass(trailer) != 9) {
       reader->Issue("TRAILER_REJECT", section.c_str(), "Trailer", raw, "not_trailer_model", nullptr);
+      reader->Note(ModelNote(game, "Trailer", raw, trailer) + "; the chain ends here");
       break;
     }
     ++count;
     int32_t color[zeb::kColorChannels];
     if (reader->Raw(section.c_str(), "Color", raw) && !zeb::ParseColorQuad(raw, color)) {
       reader->Issue("TRAILER_COLOR_REJECT", section.c_str(), "Color", raw, kColorReason, kDefaultColors);
+      reader->Note("Color: four numbers -1 to 127 separated by commas, such as 1,1,-1,-1");
     }
     if (reader->Raw(section.c_str(), "Angle", raw) && raw[0] != '\0') {
       char token[zeb::kTokenLimit];
@@ -211,6 +298,7 @@ void ReadTrailers(FileReader* reader, const GameData& game, CarReport* report) {
         reader->Event("TRAILER_ANGLE_INI_MDEG", trailer, report->interior, zeb::AngleToMillidegrees(angle));
       } else {
         reader->Issue("TRAILER_ANGLE_REJECT", section.c_str(), "Angle", raw, "invalid_or_out_of_range", nullptr);
+        reader->Note("Angle=" + Shown(raw) + ": a number of degrees from -180 to 180");
       }
     }
   }
@@ -307,6 +395,7 @@ static CarReport CheckReadable(const std::string& name, const std::string& bytes
     reader.Issue("INI_REJECT", kVehicle, "Model", raw, "empty", nullptr);
   } else if (!Resolve(game, raw, &model, &byName)) {
     reader.Issue("INI_REJECT", kVehicle, "Model", raw, "id_or_name_not_found", nullptr);
+    reader.Note(ModelNote(game, "Model", raw, -1));
   } else {
     if (byName) reader.Event("MODEL_NAME_RESOLVED", model, zeb::kAbsent, zeb::kAbsent);
     modelRead = true;
@@ -318,6 +407,7 @@ static CarReport CheckReadable(const std::string& name, const std::string& bytes
   report.model = model;
   if (const char* reason = zeb::UnusableClassReason(game.ModelClass(model))) {
     reader.Issue("INI_REJECT", kVehicle, "Model", raw, reason, nullptr);
+    reader.Note(ModelNote(game, "Model", raw, model));
     ReadPlaceQuietly(name, bytes, &report);
     return report;
   }

@@ -19,6 +19,13 @@ struct CarReport {
   std::string file;
   std::vector<std::string> lines;   // the module's debug lines for the file
   std::vector<std::string> extras;  // what only the game would show later
+  // Plain words for a person after the module's line they explain (its
+  // index in lines): what the value should have been.
+  struct Note {
+    size_t afterLine;
+    std::string text;
+  };
+  std::vector<Note> notes;
   Outcome outcome = Outcome::Rejected;
   bool added = false;     // the module would take it into its table
   bool checkable = true;  // false: only the system's reader could tell (no lines then)

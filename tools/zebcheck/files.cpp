@@ -54,6 +54,16 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
   return true;
 }
 
+bool ReadFileStart(const std::string& path, size_t count, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(count, '\0');
+  in.read(&(*out)[0], static_cast<std::streamsize>(count));
+  if (in.bad()) return false;
+  out->resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+
 bool IsDirectory(const std::string& path) {
   std::error_code error;
   return fs::is_directory(path, error);

@@ -14,6 +14,9 @@ std::string FindEntry(const std::string& dir, const std::string& name);
 // found without regard to case; empty when a part is missing.
 std::string FindPath(const std::string& dir, const std::string& relative);
 bool ReadWholeFile(const std::string& path, std::string* out);
+// At most count bytes from the start of a file (an archive's directory
+// without its gigabyte of contents).
+bool ReadFileStart(const std::string& path, size_t count, std::string* out);
 bool IsDirectory(const std::string& path);
 // The regular files of a folder (names only), sorted by name.
 bool ListFiles(const std::string& dir, std::vector<std::string>* names);

@@ -1,14 +1,19 @@
 // The player's own game data that the car file check needs, read from the
-// game's files: vehicles (data\vehicles.ide), the upgrades each model takes
-// (data\carmods.dat), the names of the text file (text\american.gxt) and the
-// map zones (data\info.zon, data\map.zon). Every loader takes the file's bytes
-// and says what it could not use; a missing or broken file leaves its part
-// empty and the check goes on with what is there.
+// game's files as the game reads them: every model of the definition files
+// that data\default.dat and data\gta.dat list (vehicles, peds, the tuning
+// parts of veh_mods.ide, map objects, what mods add), the upgrades each model
+// takes (data\carmods.dat), the paint jobs in the archives' directories
+// (models\gta3.img and the archives gta.dat lists), the names of the text
+// file (text\american.gxt) and the map zones (data\info.zon, data\map.zon).
+// Every loader takes the file's bytes and says what it could not use; a
+// missing or broken file leaves its part empty and the check goes on with
+// what is there.
 #pragma once
 
 #include <stdint.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,17 +37,32 @@ struct Component {
 struct Zone {
   std::string name;  // text file name if found, else the zone's own name
   float minX, minY, maxX, maxY;
-  bool fromText;  // the name came from the text file
+  bool fromText;     // the name came from the text file
+  bool level;        // a level zone of data\map.zon: the game's own division, no place name
+  std::string key;   // the zone's text key
 };
+
+// The game's table of linked upgrades (the two sides of a part) holds this
+// many pairs; with more, zeb.asi finds no side skirt at all.
+constexpr int32_t kLinkTableCapacity = 30;
+// A vehicle model record holds at most this many paint jobs.
+constexpr int32_t kPaintjobCapacity = 4;
 
 struct GameData {
   std::map<int32_t, Vehicle> vehicles;
-  std::map<std::string, int32_t> idByName;                // lower-case model name
+  std::map<int32_t, std::string> modelNames;              // every model of the definition files
+  std::set<int32_t> simpleModels;                         // objects (the kind the tuning parts are)
+  std::map<std::string, int32_t> idByName;                // lower-case model name -> lowest id
   std::map<int32_t, std::vector<Component>> upgrades;     // in the file's order
-  std::map<std::string, std::string> otherSide;           // side skirt -> its partner (lower case)
+  std::map<std::string, std::string> otherSide;           // linked part -> its partner, both ways (lower case)
+  int32_t linkPairs = 0;                                  // pairs in the link section
   std::vector<std::string> wheels;                        // distinct, in group order
+  std::map<int32_t, int32_t> paintjobs;                   // vehicle id -> paint jobs found in the archives
+  bool archivesRead = false;                              // false: Paintjob cannot be checked
+  bool objectsRead = false;                               // false: the parts' own definitions are unknown
   std::vector<Zone> zones;
   std::vector<std::string> problems;                      // one line per unusable file or line
+  std::string gxt;                                        // the text file's bytes (may be empty)
 
   // The game's decisions over this data.
   int32_t ModelClass(int32_t id) const;
@@ -51,6 +71,12 @@ struct GameData {
   // values) for a model of class 1, and whether a number names a part.
   int32_t CountVariants(int32_t model, int32_t kind) const;
   bool VariantRegistered(int32_t model, int32_t kind, int32_t number) const;
+  // The side skirts a model would have if the link table were not over full.
+  int32_t SideSkirtsIgnoringLinkLimit(int32_t model) const;
+  bool LinkTableOverFull() const { return linkPairs > kLinkTableCapacity; }
+  // The model's name for a person: its English display name, else its model
+  // name, else "model N".
+  std::string DisplayName(int32_t model) const;
 };
 
 // The class a vehicle type word of the definition file stands for.
@@ -60,19 +86,29 @@ bool KindOfComponent(const std::string& name, uint8_t* kindByte);
 
 // Each loader adds what it can read to data; lines it cannot use go to
 // data->problems with the file's name.
-void LoadVehicles(const std::string& text, GameData* data);
+// A model definition file (fileName as the game names it, for the problems):
+// every model of its sections; a later definition of an id replaces an
+// earlier one. FinishModels then gives each name the lowest id that carries
+// it, as the game's name lookup walks the ids upward.
+void LoadDefinitions(const std::string& fileName, const std::string& text, GameData* data);
+void FinishModels(GameData* data);
+// The IDE and IMG lines of data\default.dat or data\gta.dat, paths as written.
+void ListLevelFiles(const std::string& text, std::vector<std::string>* ides, std::vector<std::string>* imgs);
 void LoadCarMods(const std::string& text, GameData* data);
-// Pedestrian models (data\peds.ide): the game's name lookup finds them too,
-// and a car file naming one is then told its model is not usable.
-void LoadPeds(const std::string& text, GameData* data);
+// One archive's directory (its first bytes: "VER2", the entry count, 32-byte
+// entries of offset, sizes and a 24-byte name); the paint jobs are the
+// texture dictionaries named after a vehicle model and one digit, at most
+// four a model, each name counted at its first archive. False when the bytes
+// are not such a directory.
+bool LoadArchiveDirectory(const std::string& bytes, GameData* data, std::vector<std::string>* seenTextures);
 // gxt: the text file's bytes (may be empty); zone names are looked up there.
-void LoadZones(const std::string& fileName, const std::string& text, const std::string& gxt, GameData* data);
+void LoadZones(const std::string& fileName, const std::string& text, const std::string& gxt, bool level,
+               GameData* data);
 // The display name of a key in the text file bytes, or empty.
 std::string GameTextOf(const std::string& gxt, const std::string& key);
 
-// Reads <gameFolder>/data/vehicles.ide etc.; missing files are reported in
-// data->problems. The names are matched without regard to case, as the
-// system does on Windows.
+// Reads the game folder; missing files are reported in data->problems. The
+// names are matched without regard to case, as the system does on Windows.
 GameData LoadGameFolder(const std::string& gameFolder);
 
 }  // namespace zebcheck

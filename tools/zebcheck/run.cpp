@@ -5,16 +5,17 @@
 #include "check.h"
 #include "config/car_values.h"
 #include "files.h"
-#include "svg.h"
+#include "map_page.h"
 
 namespace zebcheck {
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: zebcheck GAME_FOLDER [--cars PARKED_CARS_FOLDER] [--map FILE.svg]\n"
+    "usage: zebcheck [GAME_FOLDER] [--cars PARKED_CARS_FOLDER] [--map FILE.html]\n"
     "  Checks every car file of the parked_cars folder (GAME_FOLDER\\parked_cars unless given)\n"
-    "  against the game data in GAME_FOLDER, and draws the cars on an SVG map.\n"
+    "  against the game data in GAME_FOLDER (the current folder unless given), and draws the\n"
+    "  cars on a map, a page for any web browser.\n"
     "  Exit code: 0 every file loads, 1 warnings or rejected files, 2 usage or unreadable folder.\n";
 
 }  // namespace
@@ -32,10 +33,7 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
       return 2;
     }
   }
-  if (game.empty()) {
-    *err += kUsage;
-    return 2;
-  }
+  if (game.empty()) game = ".";  // run in the game folder
   if (!IsDirectory(game)) {
     *err += "zebcheck: the game folder " + game + " cannot be read\n";
     return 2;
@@ -76,7 +74,12 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
     SetOutcome(&report);
     ++counts[static_cast<int>(report.outcome)];
     *out += report.file + ": " + OutcomeName(report.outcome) + "\n";
-    for (const std::string& line : report.lines) *out += "  " + line + "\n";
+    for (size_t i = 0; i < report.lines.size(); ++i) {
+      *out += "  " + report.lines[i] + "\n";
+      for (const CarReport::Note& note : report.notes) {
+        if (note.afterLine == i) *out += "    -> " + note.text + "\n";
+      }
+    }
     for (const std::string& line : report.extras) *out += "  " + line + "\n";
   }
   *out += "zebcheck: " + std::to_string(reports.size()) + " files: " + std::to_string(counts[0]) + " load, " +
@@ -85,8 +88,8 @@ int Run(const std::vector<std::string>& args, std::string* out, std::string* err
 
   if (!map.empty()) {
     std::ofstream file(map, std::ios::binary);
-    const std::string svg = BuildMapSvg(reports, data);
-    if (!file || !file.write(svg.data(), static_cast<std::streamsize>(svg.size())) || !file.flush()) {
+    const std::string page = BuildMapPage(reports, data);
+    if (!file || !file.write(page.data(), static_cast<std::streamsize>(page.size())) || !file.flush()) {
       *err += "zebcheck: the map " + map + " cannot be written\n";
       return 2;
     }
