@@ -11,6 +11,7 @@
 #include "game/system.h"
 #include "game/vehicles.h"
 #include "world/spawn.h"
+#include "world/tracked_vehicles.h"
 #include "world/world_math.h"
 
 namespace zeb {
@@ -25,7 +26,6 @@ constexpr uint16_t kHalloweenMonth = 10;
 constexpr uint16_t kHalloweenDay = 31;
 constexpr float kNearSquared = 2500.0f;  // 50 m
 constexpr uint16_t kAlarmMs = 15000;
-constexpr int32_t kOilHandoffCapacity = 128;
 
 // The body parts a wreck leaves hanging, thrown off when first seen: the
 // game's component id and the collision type of the flying part.
@@ -46,15 +46,19 @@ struct OilFields {
   float distanceSinceSpot;
 };
 
-struct OilHandoffEntry {
-  Vehicle* vehicle;  // registered while non-null
+// The oil trail of a car released to the game, with the slot's model and
+// interior for its events.
+struct OilHandoff {
   OilFields oil;
   int32_t model;
   int32_t interior;
 };
-static_assert(sizeof(OilHandoffEntry) == 44, "a hand-off entry is 44 bytes");
 
-OilHandoffEntry gOilHandoff[kOilHandoffCapacity];
+using OilHandoffTable = TrackedVehicles<OilHandoff, 128>;
+constexpr int32_t kOilHandoffCapacity = OilHandoffTable::kCapacity;
+static_assert(sizeof(OilHandoffTable::Entry) == 44, "a hand-off entry is 44 bytes");
+
+OilHandoffTable gOilHandoff;
 
 constexpr uint32_t kSampleMs = 100;
 constexpr float kMovingStep = 0.02f;      // metres between samples that count as moving
@@ -233,14 +237,15 @@ void OilPass(const float* player, uint32_t now) {
     RunOilTrail(r.vehicle, player, now, &oil, slot->fileName, slot->config.model, slot->config.interior);
     StoreOil(&r, oil);
   }
-  for (int32_t i = 0; i < kOilHandoffCapacity; ++i) {
-    OilHandoffEntry& entry = gOilHandoff[i];
+  for (int32_t i = 0; i < gOilHandoff.used; ++i) {
+    OilHandoffTable::Entry& entry = gOilHandoff.entries[i];
     if (!entry.vehicle) continue;
     if (!HostIsEntityValid(entry.vehicle)) {
-      entry = OilHandoffEntry{};
+      entry = OilHandoffTable::Entry{};
       continue;
     }
-    RunOilTrail(entry.vehicle, player, now, &entry.oil, nullptr, entry.model, entry.interior);
+    OilHandoff& handoff = entry.payload;
+    RunOilTrail(entry.vehicle, player, now, &handoff.oil, nullptr, handoff.model, handoff.interior);
   }
 }
 
@@ -293,21 +298,16 @@ void HalloweenHandoff(ConfigSlot* slot) {
   SlotRuntime& r = slot->runtime;
   Vehicle* car = r.vehicle;
   if (!r.halloweenApplied || !car || !HostIsEntityValid(car) || !KeepsEasterEgg(slot)) return;
-  int32_t index = -1;
-  for (int32_t i = 0; i < kOilHandoffCapacity; ++i) {
-    if (gOilHandoff[i].vehicle == car) return;
-    if (index < 0 && !gOilHandoff[i].vehicle) index = i;
-  }
+  if (gOilHandoff.Find(car) >= 0) return;
+  const int32_t index = gOilHandoff.FirstFree();
   if (index < 0) {
     LogSlot(slot, "HALLOWEEN_OIL_HANDOFF_FULL", kOilHandoffCapacity);
     return;
   }
-  OilHandoffEntry& entry = gOilHandoff[index];
-  entry.oil = LoadOil(r);
-  entry.model = slot->config.model;
-  entry.interior = slot->config.interior;
-  entry.vehicle = car;
-  HostRegisterReference(car, &entry.vehicle);
+  OilHandoff& handoff = gOilHandoff.Hold(index, car).payload;
+  handoff.oil = LoadOil(r);
+  handoff.model = slot->config.model;
+  handoff.interior = slot->config.interior;
   LogSlot(slot, "HALLOWEEN_OIL_HANDOFF_TRACK", index);
 }
 
@@ -322,11 +322,6 @@ void HalloweenFrame() {
   if (player) OilPass(player, game::GameClock());
 }
 
-void ReleaseOilHandoffTable() {
-  for (OilHandoffEntry& entry : gOilHandoff) {
-    if (entry.vehicle && HostIsEntityValid(entry.vehicle)) HostUnregisterReference(entry.vehicle, &entry.vehicle);
-    entry = OilHandoffEntry{};
-  }
-}
+void ReleaseOilHandoffTable() { gOilHandoff.ReleaseAll(); }
 
 }  // namespace zeb

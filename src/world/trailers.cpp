@@ -13,6 +13,7 @@
 #include "game/streaming.h"
 #include "game/vehicles.h"
 #include "world/spawn.h"
+#include "world/tracked_vehicles.h"
 #include "world/vehicle_pool.h"
 #include "world/world_common.h"
 #include "world/world_math.h"
@@ -40,20 +41,20 @@ constexpr float kTowBarReach = 100.0f;
 constexpr float kLooseProbeEnd = -4.5f;
 constexpr float kMaxHeightAboveBase = 5.0f;
 
-constexpr int32_t kGuardCapacity = 512;
-
-struct TrailerGuardRecord {
-  Vehicle* tractor;
-  Vehicle* trailers[kMaxTrailers];
-  uint32_t skipLogged;
+// A guarded chain: the entry's vehicle is the tractor heading it.
+struct TrailerGuard {
+  Vehicle* trailers[kMaxTrailers];  // each registered while non-null
+  uint32_t skipLogged;              // bit k: the skip of trailer k + 1 was logged
   int32_t count;
   int32_t active;
   int32_t model, interior;
   char fileName[kSlotNameCapacity];
 };
 
-TrailerGuardRecord guardRecords[kGuardCapacity];
-int32_t guardRecordsUsed;
+using TrailerGuardTable = TrackedVehicles<TrailerGuard, 512>;
+using TrailerGuardRecord = TrailerGuardTable::Entry;
+
+TrailerGuardTable gGuards;
 
 bool Valid(const Vehicle* vehicle) { return vehicle && HostIsEntityValid(vehicle); }
 
@@ -268,22 +269,24 @@ void Unhitch(Vehicle* trailer, Vehicle* tractor) {
   HostRemoveFromWorld(trailer);
 }
 
+// The trailers first (first to tenth), then the tractor; an inactive record
+// is zero already.
 void ReleaseTrailerGuard(TrailerGuardRecord* record) {
-  if (!record->active) return;
-  for (Vehicle*& trailer : record->trailers) {
+  if (!record->payload.active) return;
+  for (Vehicle*& trailer : record->payload.trailers) {
     // The unregister routine is a member routine of the entity: never called on null.
     if (trailer) HostUnregisterReference(trailer, &trailer);
     trailer = nullptr;
   }
-  if (Valid(record->tractor)) HostUnregisterReference(record->tractor, &record->tractor);
-  FillBytes(record, 0, sizeof *record);
+  gGuards.Release(*record);
 }
 
 // A record whose chain is gone: it may be released and reused.
 bool Reusable(const TrailerGuardRecord& record) {
-  if (!record.active || !Valid(record.tractor) || record.count == 0) return true;
-  for (int32_t k = 0; k < record.count && k < kMaxTrailers; ++k) {
-    if (record.trailers[k]) return false;
+  const TrailerGuard& guard = record.payload;
+  if (!guard.active || !Valid(record.vehicle) || guard.count == 0) return true;
+  for (int32_t k = 0; k < guard.count && k < kMaxTrailers; ++k) {
+    if (guard.trailers[k]) return false;
   }
   return true;
 }
@@ -302,39 +305,32 @@ void RegisterGuard(ConfigSlot* slot) {
   }
   if (prefix == 0) return;
 
-  TrailerGuardRecord* record = nullptr;
-  for (int32_t r = 0; r < guardRecordsUsed && !record; ++r) {
-    if (Reusable(guardRecords[r])) record = &guardRecords[r];
-  }
-  if (record) {
-    ReleaseTrailerGuard(record);
-  } else if (guardRecordsUsed < kGuardCapacity) {
-    record = &guardRecords[guardRecordsUsed++];
-    FillBytes(record, 0, sizeof *record);
-  } else {
+  const int32_t index = gGuards.FirstFree(Reusable);
+  if (index < 0) {
     LogSlotEvent(slot, "TRAILER_GUARD_REGISTRY_FULL", prefix);
     return;
   }
-  record->active = 1;
-  record->count = prefix;
-  record->model = slot->config.model;
-  record->interior = slot->config.interior;
-  CopyText(record->fileName, sizeof record->fileName, slot->fileName);
-  record->tractor = car;
-  HostRegisterReference(car, &record->tractor);
+  ReleaseTrailerGuard(&gGuards.entries[index]);
+  TrailerGuard& guard = gGuards.Hold(index, car).payload;
+  guard.active = 1;
+  guard.count = prefix;
+  guard.model = slot->config.model;
+  guard.interior = slot->config.interior;
+  CopyText(guard.fileName, sizeof guard.fileName, slot->fileName);
   for (int32_t k = 0; k < prefix; ++k) {
-    record->trailers[k] = runtime.trailerVehicles[k];
-    HostRegisterReference(record->trailers[k], &record->trailers[k]);
+    guard.trailers[k] = runtime.trailerVehicles[k];
+    HostRegisterReference(guard.trailers[k], &guard.trailers[k]);
   }
   LogSlotEvent(slot, "TRAILER_GUARD_TRACKED", prefix);
 }
 
 // Whether the record guards v as its d-th trailer along an intact chain.
 bool GuardsTrailer(const TrailerGuardRecord& record, const Vehicle* v, int32_t depth) {
-  if (record.count < depth || record.trailers[depth - 1] != v) return false;
-  const Vehicle* before = record.tractor;
+  const TrailerGuard& guard = record.payload;
+  if (guard.count < depth || guard.trailers[depth - 1] != v) return false;
+  const Vehicle* before = record.vehicle;
   for (int32_t k = 0; k < depth; ++k) {
-    const Vehicle* trailer = record.trailers[k];
+    const Vehicle* trailer = guard.trailers[k];
     if (!Valid(trailer) || !(HostVehicleHealth(trailer) > 0.0f) || !HostTowLinked(trailer, before)) return false;
     before = trailer;
   }
@@ -357,9 +353,9 @@ TrailerGuardRecord* ProtectingRecord(Vehicle* v, int32_t* depthOut) {
     if (!Valid(up) || HostVehicleTowing(up) != below || !(HostVehicleHealth(up) > 0.0f)) return nullptr;
     below = up;
   }
-  for (int32_t r = 0; r < guardRecordsUsed; ++r) {
-    TrailerGuardRecord& record = guardRecords[r];
-    if (!record.active || record.tractor != top) continue;
+  for (int32_t r = 0; r < gGuards.used; ++r) {
+    TrailerGuardRecord& record = gGuards.entries[r];
+    if (!record.payload.active || record.vehicle != top) continue;
     if (!Valid(top) || !GuardedCreator(top)) return nullptr;
     if (GuardsTrailer(record, v, depth)) {
       *depthOut = depth;
@@ -495,15 +491,16 @@ void TrailerGuardHook(Vehicle* vehicle) {
     HostPossiblyRemoveVehicle(vehicle);
     return;
   }
+  TrailerGuard& guard = record->payload;
   const uint32_t bit = 1u << (depth - 1);
-  if (record->skipLogged & bit) return;
-  record->skipLogged |= bit;
-  LogEvent("TRAILER_GUARD_NATIVE_SKIP", record->fileName, record->model, record->interior, depth);
+  if (guard.skipLogged & bit) return;
+  guard.skipLogged |= bit;
+  LogEvent("TRAILER_GUARD_NATIVE_SKIP", guard.fileName, guard.model, guard.interior, depth);
 }
 
 void ReleaseTrailerGuardTable() {
-  for (int32_t r = 0; r < guardRecordsUsed; ++r) ReleaseTrailerGuard(&guardRecords[r]);
-  guardRecordsUsed = 0;
+  for (int32_t r = 0; r < gGuards.used; ++r) ReleaseTrailerGuard(&gGuards.entries[r]);
+  gGuards.used = 0;
 }
 
 }  // namespace zeb
