@@ -1,5 +1,6 @@
 #include "world/halloween.h"
 
+#include "base/text.h"
 #include "config/models.h"
 #include "config/slots.h"
 #include "core/log.h"
@@ -36,20 +37,10 @@ struct BodyPart {
 constexpr BodyPart kBodyParts[] = {{16, 3}, {17, 4}, {10, 2}, {8, 2}, {11, 2}, {9, 2}};
 constexpr int32_t kBodyPartCount = sizeof kBodyParts / sizeof kBodyParts[0];
 
-// The oil trail of one car.
-struct OilFields {
-  int32_t oilTracking;
-  int32_t stopSpotDone;
-  uint32_t lastSampleTime;
-  uint32_t lastMoveTime;
-  float lastX, lastY, lastZ;
-  float distanceSinceSpot;
-};
-
 // The oil trail of a car released to the game, with the slot's model and
 // interior for its events.
 struct OilHandoff {
-  OilFields oil;
+  OilTrail oil;
   int32_t model;
   int32_t interior;
 };
@@ -80,19 +71,26 @@ constexpr Spot kPool = {0.65f, 60000, 180};
 constexpr float kSpotAboveGround = 0.1f;
 constexpr float kSpotZDistance = 4.0f;
 
-OilFields LoadOil(const SlotRuntime& r) {
-  return OilFields{r.oilTracking, r.stopSpotDone, r.lastSampleTime, r.lastMoveTime,
-                   r.lastX,       r.lastY,        r.lastZ,          r.distanceSinceSpot};
+// The easter egg's state of every slot, by slot index; cleared with the
+// slot's record (the slot table tells, ForgetSlots).
+HalloweenSlotState gSlotStates[kSlotCapacity];
+HalloweenSlotState gOutsideTable;  // for a slot that is not one of the table's
+
+void ForgetSlots(int32_t index) {
+  if (index < 0) {
+    FillBytes(gSlotStates, 0, sizeof gSlotStates);
+  } else if (index < kSlotCapacity) {
+    gSlotStates[index] = HalloweenSlotState{};
+  }
 }
-void StoreOil(SlotRuntime* r, const OilFields& oil) {
-  r->oilTracking = oil.oilTracking;
-  r->stopSpotDone = oil.stopSpotDone;
-  r->lastSampleTime = oil.lastSampleTime;
-  r->lastMoveTime = oil.lastMoveTime;
-  r->lastX = oil.lastX;
-  r->lastY = oil.lastY;
-  r->lastZ = oil.lastZ;
-  r->distanceSinceSpot = oil.distanceSinceSpot;
+
+HalloweenSlotState& StateOf(const ConfigSlot* slot) {
+  const ConfigSlot* first = gSlotTable.slots;
+  if (slot < first || slot >= first + kSlotCapacity) {
+    gOutsideTable = HalloweenSlotState{};
+    return gOutsideTable;
+  }
+  return gSlotStates[slot - first];
 }
 
 void LogSlot(const ConfigSlot* slot, const char* code, int32_t value) {
@@ -112,7 +110,7 @@ bool DropSpot(Vehicle* car, const float* at, const Spot& spot) {
   return true;
 }
 
-void RunOilTrail(Vehicle* car, const float* player, uint32_t now, OilFields* oil, const char* file, int32_t model,
+void RunOilTrail(Vehicle* car, const float* player, uint32_t now, OilTrail* oil, const char* file, int32_t model,
                  int32_t interior) {
   const float* at = nullptr;
   if (car && HostIsEntityValid(car)) {
@@ -121,7 +119,7 @@ void RunOilTrail(Vehicle* car, const float* player, uint32_t now, OilFields* oil
     if (!(dx * dx + dy * dy <= kNearSquared)) at = nullptr;
   }
   if (!at) {
-    *oil = OilFields{};
+    *oil = OilTrail{};
     return;
   }
   if (!oil->oilTracking) {
@@ -174,21 +172,19 @@ void WreckAndRestore(Vehicle* vehicle) {
 // have. A car of another class in the slot (its file now names a bike, say)
 // ends the slot's easter egg: false then.
 bool KeepsEasterEgg(ConfigSlot* slot) {
-  SlotRuntime& r = slot->runtime;
-  Vehicle* car = r.vehicle;
+  Vehicle* car = slot->runtime.vehicle;
   if (!car || !HostIsEntityValid(car) || GetModelClass(HostEntityModel(car)) == kClassTunable) return true;
-  r.halloweenApplied = r.partsMask = r.partsPending = r.alarmDone = 0;
-  StoreOil(&r, OilFields{});
+  StateOf(slot) = HalloweenSlotState{};
   return false;
 }
 
 void PartsPass(const float* player) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
-    SlotRuntime& r = slot->runtime;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.partsPending || !r.vehicle) continue;
+    HalloweenSlotState& r = StateOf(slot);
+    Vehicle* car = slot->runtime.vehicle;
+    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.partsPending || !car) continue;
     if (!KeepsEasterEgg(slot)) continue;
-    Vehicle* car = r.vehicle;
     if (!HostIsEntityValid(car)) {
       r.halloweenApplied = 0;
       r.partsPending = 0;
@@ -214,15 +210,16 @@ void PartsPass(const float* player) {
 void AlarmPass(Vehicle* playerVehicle) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
-    SlotRuntime& r = slot->runtime;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.vehicle || !KeepsEasterEgg(slot)) continue;
-    if (!HostIsEntityValid(r.vehicle)) {
+    HalloweenSlotState& r = StateOf(slot);
+    Vehicle* car = slot->runtime.vehicle;
+    if (!SlotInUse(*slot) || !r.halloweenApplied || !car || !KeepsEasterEgg(slot)) continue;
+    if (!HostIsEntityValid(car)) {
       r.halloweenApplied = 0;
       r.partsPending = 0;
       continue;
     }
-    if (r.vehicle != playerVehicle || r.alarmDone) continue;
-    HostSetVehicleAlarm(r.vehicle, kAlarmMs);
+    if (car != playerVehicle || r.alarmDone) continue;
+    HostSetVehicleAlarm(car, kAlarmMs);
     r.alarmDone = 1;
     LogSlot(slot, "HALLOWEEN_ALARM_ON", kAlarmMs);
   }
@@ -231,11 +228,10 @@ void AlarmPass(Vehicle* playerVehicle) {
 void OilPass(const float* player, uint32_t now) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
-    SlotRuntime& r = slot->runtime;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.vehicle || !KeepsEasterEgg(slot)) continue;
-    OilFields oil = LoadOil(r);
-    RunOilTrail(r.vehicle, player, now, &oil, slot->fileName, slot->config.model, slot->config.interior);
-    StoreOil(&r, oil);
+    HalloweenSlotState& r = StateOf(slot);
+    Vehicle* car = slot->runtime.vehicle;
+    if (!SlotInUse(*slot) || !r.halloweenApplied || !car || !KeepsEasterEgg(slot)) continue;
+    RunOilTrail(car, player, now, &r.oil, slot->fileName, slot->config.model, slot->config.interior);
   }
   for (int32_t i = 0; i < gOilHandoff.used; ++i) {
     OilHandoffTable::Entry& entry = gOilHandoff.entries[i];
@@ -268,10 +264,11 @@ void HalloweenSpawnCheck(ConfigSlot* slot, Vehicle* vehicle) {
     if (gSystem.SetEnvironmentVariableA) gSystem.SetEnvironmentVariableA(kProcessMarker, "1");
   }
 
-  SlotRuntime& r = slot->runtime;
+  // From the first state kept on, the slot table tells of cleared slots.
+  SetSlotClearedHandler(&ForgetSlots);
+  HalloweenSlotState& r = StateOf(slot);
+  r = HalloweenSlotState{};
   r.halloweenApplied = 1;
-  r.partsMask = r.partsPending = r.alarmDone = 0;
-  StoreOil(&r, OilFields{});
 
   const HostWreckSave save = HostSaveWreckState(vehicle);
   int32_t mask = 0;
@@ -287,7 +284,7 @@ void HalloweenSpawnCheck(ConfigSlot* slot, Vehicle* vehicle) {
 }
 
 void HalloweenTrailerWreck(ConfigSlot* slot, Vehicle* trailer, int32_t model, int32_t position) {
-  if (!slot->runtime.halloweenApplied || !KeepsEasterEgg(slot) || !trailer || !HostIsEntityValid(trailer)) return;
+  if (!StateOf(slot).halloweenApplied || !KeepsEasterEgg(slot) || !trailer || !HostIsEntityValid(trailer)) return;
   if (GetModelClass(model) != kClassTrailer) return;
   LogEvent("HALLOWEEN_TRAILER_WRECK_BEFORE", slot->fileName, model, slot->config.interior, position);
   WreckAndRestore(trailer);
@@ -295,8 +292,8 @@ void HalloweenTrailerWreck(ConfigSlot* slot, Vehicle* trailer, int32_t model, in
 }
 
 void HalloweenHandoff(ConfigSlot* slot) {
-  SlotRuntime& r = slot->runtime;
-  Vehicle* car = r.vehicle;
+  const HalloweenSlotState& r = StateOf(slot);
+  Vehicle* car = slot->runtime.vehicle;
   if (!r.halloweenApplied || !car || !HostIsEntityValid(car) || !KeepsEasterEgg(slot)) return;
   if (gOilHandoff.Find(car) >= 0) return;
   const int32_t index = gOilHandoff.FirstFree();
@@ -305,7 +302,7 @@ void HalloweenHandoff(ConfigSlot* slot) {
     return;
   }
   OilHandoff& handoff = gOilHandoff.Hold(index, car).payload;
-  handoff.oil = LoadOil(r);
+  handoff.oil = r.oil;
   handoff.model = slot->config.model;
   handoff.interior = slot->config.interior;
   LogSlot(slot, "HALLOWEEN_OIL_HANDOFF_TRACK", index);
@@ -323,5 +320,10 @@ void HalloweenFrame() {
 }
 
 void ReleaseOilHandoffTable() { gOilHandoff.ReleaseAll(); }
+
+HalloweenSlotState& HalloweenStateOf(const ConfigSlot* slot) {
+  SetSlotClearedHandler(&ForgetSlots);
+  return StateOf(slot);
+}
 
 }  // namespace zeb
