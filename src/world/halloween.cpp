@@ -46,7 +46,6 @@ struct OilHandoff {
 };
 
 using OilHandoffTable = TrackedVehicles<OilHandoff, 128>;
-constexpr int32_t kOilHandoffCapacity = OilHandoffTable::kCapacity;
 static_assert(sizeof(OilHandoffTable::Entry) == 44, "a hand-off entry is 44 bytes");
 
 OilHandoffTable gOilHandoff;
@@ -178,6 +177,14 @@ bool KeepsEasterEgg(ConfigSlot* slot) {
   return false;
 }
 
+// The slot's car when the slot is in use and its car has the effect and
+// keeps it; null otherwise.
+Vehicle* EasterEggCar(ConfigSlot* slot, const HalloweenSlotState& r) {
+  Vehicle* car = slot->runtime.vehicle;
+  if (!SlotInUse(*slot) || !r.halloweenApplied || !car || !KeepsEasterEgg(slot)) return nullptr;
+  return car;
+}
+
 void PartsPass(const float* player) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
@@ -211,8 +218,8 @@ void AlarmPass(Vehicle* playerVehicle) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
     HalloweenSlotState& r = StateOf(slot);
-    Vehicle* car = slot->runtime.vehicle;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !car || !KeepsEasterEgg(slot)) continue;
+    Vehicle* car = EasterEggCar(slot, r);
+    if (!car) continue;
     if (!HostIsEntityValid(car)) {
       r.halloweenApplied = 0;
       r.partsPending = 0;
@@ -229,9 +236,9 @@ void OilPass(const float* player, uint32_t now) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
     HalloweenSlotState& r = StateOf(slot);
-    Vehicle* car = slot->runtime.vehicle;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !car || !KeepsEasterEgg(slot)) continue;
-    RunOilTrail(car, player, now, &r.oil, slot->fileName, slot->config.model, slot->config.interior);
+    if (Vehicle* car = EasterEggCar(slot, r)) {
+      RunOilTrail(car, player, now, &r.oil, slot->fileName, slot->config.model, slot->config.interior);
+    }
   }
   for (int32_t i = 0; i < gOilHandoff.used; ++i) {
     OilHandoffTable::Entry& entry = gOilHandoff.entries[i];
@@ -295,13 +302,9 @@ void HalloweenHandoff(ConfigSlot* slot) {
   const HalloweenSlotState& r = StateOf(slot);
   Vehicle* car = slot->runtime.vehicle;
   if (!r.halloweenApplied || !car || !HostIsEntityValid(car) || !KeepsEasterEgg(slot)) return;
-  if (gOilHandoff.Find(car) >= 0) return;
-  const int32_t index = gOilHandoff.FirstFree();
-  if (index < 0) {
-    LogSlot(slot, "HALLOWEEN_OIL_HANDOFF_FULL", kOilHandoffCapacity);
-    return;
-  }
-  OilHandoff& handoff = gOilHandoff.Hold(index, car).payload;
+  const int32_t index = gOilHandoff.Track(car, slot, "HALLOWEEN_OIL_HANDOFF_FULL");
+  if (index < 0) return;
+  OilHandoff& handoff = gOilHandoff.entries[index].payload;
   handoff.oil = r.oil;
   handoff.model = slot->config.model;
   handoff.interior = slot->config.interior;

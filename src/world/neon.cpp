@@ -131,13 +131,9 @@ bool QueueCarShadows(const NeonEntry& entry, void* texture) {
 }  // namespace
 
 void TrackNeon(ConfigSlot* slot, Vehicle* vehicle) {
-  if (gNeon.Find(vehicle) >= 0) return;
-  const int32_t index = gNeon.FirstFree();
-  if (index < 0) {
-    LogEvent("NEON_TRACK_FULL", slot->fileName, slot->config.model, slot->config.interior, kNeonCapacity);
-    return;
-  }
-  NeonLight& light = gNeon.Hold(index, vehicle).payload;
+  const int32_t index = gNeon.Track(vehicle, slot, "NEON_TRACK_FULL");
+  if (index < 0) return;
+  NeonLight& light = gNeon.entries[index].payload;
   light.red = static_cast<uint8_t>(slot->config.neonRed);
   light.green = static_cast<uint8_t>(slot->config.neonGreen);
   light.blue = static_cast<uint8_t>(slot->config.neonBlue);

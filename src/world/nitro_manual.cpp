@@ -21,20 +21,14 @@ struct NitroHold {
 };
 
 using NitroManualTable = TrackedVehicles<NitroHold, 1000>;
-constexpr int32_t kNitroManualCapacity = NitroManualTable::kCapacity;
 
 NitroManualTable gNitroManual;
 
 }  // namespace
 
 void TrackNitroManual(ConfigSlot* slot, Vehicle* vehicle) {
-  if (gNitroManual.Find(vehicle) >= 0) return;
-  const int32_t index = gNitroManual.FirstFree();
-  if (index < 0) {
-    LogEvent("NITRO4_REGISTRY_FULL", slot->fileName, slot->config.model, slot->config.interior, kNitroManualCapacity);
-    return;
-  }
-  gNitroManual.Hold(index, vehicle);
+  const int32_t index = gNitroManual.Track(vehicle, slot, "NITRO4_REGISTRY_FULL");
+  if (index < 0) return;
   LogEvent("NITRO4_TRACKED", slot->fileName, slot->config.model, slot->config.interior, index);
 }
 

@@ -9,6 +9,8 @@
 #include <stdint.h>
 
 #include "base/text.h"
+#include "config/slots.h"
+#include "core/log.h"
 #include "game/access.h"
 #include "game/references.h"
 
@@ -58,6 +60,21 @@ struct TrackedVehicles {
     entry.vehicle = vehicle;
     HostRegisterReference(vehicle, &entry.vehicle);
     return entry;
+  }
+
+  // A car of the slot to follow: held in the first free entry (index back),
+  // unless an entry holds it already (-1) or the table is full (-1 and the
+  // `fullCode` line with the slot's file, model and interior and the
+  // capacity).
+  int32_t Track(Vehicle* vehicle, const ConfigSlot* slot, const char* fullCode) {
+    if (Find(vehicle) >= 0) return -1;
+    const int32_t index = FirstFree();
+    if (index < 0) {
+      LogEvent(fullCode, slot->fileName, slot->config.model, slot->config.interior, Capacity);
+      return -1;
+    }
+    Hold(index, vehicle);
+    return index;
   }
 
   // Unregisters the entry's vehicle while the game still has it and zeroes
