@@ -22,7 +22,6 @@ namespace zeb {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
@@ -39,7 +38,6 @@ constexpr float kDefaultRear = -2.0f;
 constexpr float kDefaultFront = 2.0f;
 constexpr float kTowBarReach = 100.0f;
 constexpr float kLooseProbeEnd = -4.5f;
-constexpr float kMaxHeightAboveBase = 5.0f;
 
 bool Valid(const Vehicle* vehicle) { return vehicle && HostIsEntityValid(vehicle); }
 
