@@ -162,5 +162,36 @@ TEST_F(FeatureTables, TrailerOfABikeInAFormerHalloweenSlotIsLeftAlone) {
   EXPECT_EQ(r.partsMask, 0);
 }
 
+// The easter egg keeps its state beside the slot table, by slot index: every
+// way a slot's record is cleared (removal, a new session, reuse) clears it
+// too, and a slot's state is its own.
+TEST_F(FeatureTables, EasterEggStateGoesWithTheSlotsRecord) {
+  const std::pair<const char*, std::function<void()>> clearers[] = {
+      {"removal", [&] { zeb::ClearSlot(slot_); }},
+      {"new session", [] { zeb::EmptySlotTable(); }},
+      {"reuse", [&] { zeb::ResetSlotRecord(slot_); }},
+  };
+  for (const auto& [name, clear] : clearers) {
+    zeb::gSlotTable.slotCount = 2;
+    zeb::CopyText(zeb::gSlotTable.slots[1].fileName, sizeof zeb::gSlotTable.slots[1].fileName, "b.ini");
+    zeb::HalloweenSlotState& r = zeb::HalloweenStateOf(slot_);
+    r.halloweenApplied = r.partsPending = r.alarmDone = 1;
+    r.partsMask = 63;
+    r.oil.oilTracking = 1;
+    r.oil.distanceSinceSpot = 1.5f;
+    zeb::HalloweenStateOf(&zeb::gSlotTable.slots[1]).halloweenApplied = 1;
+    clear();
+    EXPECT_EQ(r.halloweenApplied, 0) << name;
+    EXPECT_EQ(r.partsPending, 0) << name;
+    EXPECT_EQ(r.alarmDone, 0) << name;
+    EXPECT_EQ(r.partsMask, 0) << name;
+    EXPECT_EQ(r.oil.oilTracking, 0) << name;
+    EXPECT_EQ(r.oil.distanceSinceSpot, 0.0f) << name;
+    const bool sessionClearsAll = std::string(name) == "new session";
+    EXPECT_EQ(zeb::HalloweenStateOf(&zeb::gSlotTable.slots[1]).halloweenApplied, sessionClearsAll ? 0 : 1) << name;
+    zeb::HalloweenStateOf(&zeb::gSlotTable.slots[1]).halloweenApplied = 0;
+  }
+}
+
 }  // namespace
 }  // namespace scenario
