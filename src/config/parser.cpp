@@ -176,7 +176,7 @@ AddOutcome AddConfigFromFile(const char* name, bool showMessages, bool rescan) {
   int32_t index = AllocateSlot();
   if (index < 0) return AddOutcome::NotTaken;
   ConfigSlot* slot = &gSlotTable.slots[index];
-  FillBytes(slot, 0, sizeof *slot);
+  ResetSlotRecord(slot);
   slot->config.model = model;
   ReadPosition(name, path, &slot->config);
 

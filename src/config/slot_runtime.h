@@ -26,18 +26,6 @@ struct SlotRuntime {
   int32_t spawnEnabled;     // 0/1: the slot may spawn (the last read of its file accepted it)
   int32_t reloadArmed;      // 0/1: read the file again before the next spawn
 
-  // Halloween block.
-  int32_t halloweenApplied;
-  int32_t partsMask;
-  int32_t partsPending;
-  int32_t alarmDone;
-  int32_t oilTracking;
-  int32_t stopSpotDone;
-  uint32_t lastSampleTime;  // game clock, ms
-  uint32_t lastMoveTime;    // game clock, ms
-  float lastX, lastY, lastZ;
-  float distanceSinceSpot;
-
   Vehicle* trailerVehicles[10];  // created trailers in chain order, each registered
   int32_t trailersCreated;
 };

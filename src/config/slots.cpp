@@ -17,6 +17,8 @@ bool& initialScanDone = gSlotTable.initialScanDone;
 
 namespace {
 
+SlotClearedHandler gSlotCleared;
+
 constexpr char kPattern[] = "*.ini";
 constexpr uint32_t kErrorNoMoreFiles = 18;
 
@@ -299,7 +301,7 @@ void AddNewFiles() {
 void ClearLeftoverSlots() {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     DropSlotReferences(&gSlotTable.slots[i]);
-    FillBytes(&gSlotTable.slots[i], 0, sizeof(ConfigSlot));
+    ResetSlotRecord(&gSlotTable.slots[i]);
   }
   gSlotTable.slotCount = 0;
 }
@@ -307,7 +309,7 @@ void ClearLeftoverSlots() {
 // A created file's slot: waits until the player has been far away (he is
 // still at the captured car), then reads the whole file before it spawns.
 void FillLiveSlot(ConfigSlot* slot, const PendingLiveSlot& pending) {
-  FillBytes(slot, 0, sizeof *slot);
+  ResetSlotRecord(slot);
   CarConfig& config = slot->config;
   config.model = pending.model;
   config.interior = pending.interior;
@@ -392,7 +394,7 @@ void ClearSlot(ConfigSlot* slot) {
   // The game holds the addresses of the registered car and trailer entries;
   // they are given back before the slot's memory is reused.
   DropSlotReferences(slot);
-  FillBytes(slot, 0, sizeof *slot);
+  ResetSlotRecord(slot);
   TrimSlotCount();
   if (gScan.filesWaitForSlot) NoteListingIncomplete();
 }
@@ -589,6 +591,7 @@ void NoteSlotFileInDoubt() { gScan.slotsInDoubt = true; }
 void EmptySlotTable() {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
   FillBytes(gSlotTable.slots, 0, sizeof gSlotTable.slots);
+  if (gSlotCleared) gSlotCleared(-1);
   gSlotTable.slotCount = 0;
   gSlotTable.initialScanDone = false;
   FillBytes(&gSlotTable.pendingLiveSlot, 0, sizeof gSlotTable.pendingLiveSlot);
@@ -612,6 +615,13 @@ void DropSlotReferences(ConfigSlot* slot) {
 
 void DropAllSlotReferences() {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
+}
+
+void SetSlotClearedHandler(SlotClearedHandler handler) { gSlotCleared = handler; }
+
+void ResetSlotRecord(ConfigSlot* slot) {
+  FillBytes(slot, 0, sizeof *slot);
+  if (gSlotCleared) gSlotCleared(static_cast<int32_t>(slot - gSlotTable.slots));
 }
 
 }  // namespace zeb

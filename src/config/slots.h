@@ -63,6 +63,14 @@ int32_t FindSlotByFileName(const char* name);
 int32_t CountUsedSlots();
 // Drops the slot's registered references, zeroes it and trims the count.
 void ClearSlot(ConfigSlot* slot);
+// Zeroes a slot's record (its references are dropped already) and tells the
+// slot-cleared handler.
+void ResetSlotRecord(ConfigSlot* slot);
+// Told whenever slot records are cleared: the slot's index, or -1 for every
+// slot. For a world feature that keeps state of its own by slot index (the
+// easter egg); null, the start, tells nobody.
+using SlotClearedHandler = void (*)(int32_t index);
+void SetSlotClearedHandler(SlotClearedHandler handler);
 void TrimSlotCount();
 // 1: the slot's file exists; 0: it is gone; -1: cannot tell. *error gets the
 // probe error (0 when found).

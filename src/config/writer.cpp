@@ -285,64 +285,24 @@ char gRenderText[kRenderCapacity];
 
 const char* RenderedCarIni() { return gRenderText; }
 
-bool RenderCarIni(const CarIniRecord& record, const WriterLookups& lookups, int32_t localization,
-                  uint32_t* length) {
-  char enabled[kTokenLimit], interior[kTokenLimit], model[kTokenLimit];
-  WordOrZero(record.enabledText, enabled);
-  WordOrZero(record.interiorText, interior);
-  if (!ExtractToken(record.modelText ? record.modelText : "", model)) model[0] = '\0';
-
-  char area[kAreaCommentCapacity];
-  if (!KeptAreaComment(record.interiorText, area)) {
-    int32_t interiorNumber = 0;
-    const bool inside = ParseSignedDigits(interior, TextLength(interior), &interiorNumber) && interiorNumber != 0;
-    float position[3];
-    if (inside || !lookups.areaName || !ParseDecimalFloat(record.xText ? record.xText : "", &position[0]) ||
-        !ParseDecimalFloat(record.yText ? record.yText : "", &position[1]) ||
-        !ParseDecimalFloat(record.zText ? record.zText : "", &position[2]) ||
-        !lookups.areaName(0, position, area))
-      area[0] = '\0';
+bool AreaCommentFor(const char* interiorText, const char* xText, const char* yText, const char* zText,
+                    const WriterLookups& lookups, char* comment) {
+  if (KeptAreaComment(interiorText, comment)) return true;
+  char interior[kTokenLimit];
+  WordOrZero(interiorText, interior);
+  int32_t interiorNumber = 0;
+  const bool inside = ParseSignedDigits(interior, TextLength(interior), &interiorNumber) && interiorNumber != 0;
+  float position[3];
+  if (inside || !lookups.areaName || !ParseDecimalFloat(xText ? xText : "", &position[0]) ||
+      !ParseDecimalFloat(yText ? yText : "", &position[1]) || !ParseDecimalFloat(zText ? zText : "", &position[2]) ||
+      !lookups.areaName(0, position, comment)) {
+    comment[0] = '\0';
+    return false;
   }
+  return true;
+}
 
-  char modelComment[kModelCommentCapacity];
-  ModelCommentFor(record.modelText, false, lookups, modelComment);
-
-  CarIniContent content;
-  FillBytes(&content, 0, sizeof content);
-  content.enabledText = enabled;
-  content.xText = record.xText ? record.xText : "";
-  content.yText = record.yText ? record.yText : "";
-  content.zText = record.zText ? record.zText : "";
-  content.angleText = record.angleText ? record.angleText : "";
-  content.interiorText = interior;
-  content.areaComment = area;
-  content.modelText = model;
-  content.modelComment = modelComment;
-  content.tuningWritten = record.tuningValid != 0;
-  for (int32_t i = 0; i < kColorChannels; ++i) content.color[i] = record.color[i];
-  content.neonRed = record.neonRed;
-  content.neonGreen = record.neonGreen;
-  content.neonBlue = record.neonBlue;
-  content.neonOn = record.neonOn;
-  for (uint32_t i = 0; i < kTuningKeys; ++i) {
-    content.tuningValue[i] = record.tuningValue[i];
-    content.tuningMax[i] = record.tuningMax[i];
-  }
-  content.bomb = record.bomb;
-
-  char trailerComment[kMaxTrailers][kModelCommentCapacity];
-  for (int32_t i = 0; i < kMaxTrailers; ++i) {
-    const CarIniTrailerRecord& trailer = record.trailer[i];
-    if (i > 0 && trailer.headerCount <= 0) continue;  // a gap is skipped; numbers stay the entry's
-    CarIniTrailerSection& section = content.trailer[content.trailerSections++];
-    section.number = i + 1;
-    section.modelText = trailer.modelText ? trailer.modelText : "";
-    ModelCommentFor(trailer.modelText, true, lookups, trailerComment[i]);
-    section.modelComment = trailerComment[i];
-    section.angleText = trailer.angleText ? trailer.angleText : "";
-    for (int32_t c = 0; c < kColorChannels; ++c) section.color[c] = trailer.color[c];
-  }
-
+bool RenderCarIni(const CarIniContent& content, int32_t localization, uint32_t* length) {
   uint32_t rendered = 0;
   const bool ok = RenderCarText(content, localization, gRenderText, kRenderCapacity, &rendered);
   if (length) *length = ok ? rendered : 0;

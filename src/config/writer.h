@@ -56,7 +56,7 @@ struct CarIniTrailerSection {
 };
 
 // Everything one file holds, as the texts and values to write. The creator
-// and the updater fill it each from their own source.
+// and the updater fill it each from their own source, comments included.
 struct CarIniContent {
   const char* enabledText;
   const char* xText;
@@ -106,30 +106,6 @@ bool RenderCreatedCarIni(const CarConfig& car, const CreatorComments& comments, 
 
 // ---- The updater's file ---------------------------------------------------------
 
-// The fields of the updater's record that the writer reads.
-struct CarIniTrailerRecord {
-  int32_t headerCount;  // > 0: the section is written (entry 0 always)
-  const char* modelText;
-  const char* angleText;
-  int32_t color[kColorChannels];
-};
-struct CarIniRecord {
-  const char* enabledText;
-  const char* xText;
-  const char* yText;
-  const char* zText;
-  const char* angleText;
-  const char* interiorText;
-  const char* modelText;
-  int32_t color[kColorChannels];
-  int32_t neonRed, neonGreen, neonBlue, neonOn;
-  int32_t tuningValid;
-  int32_t tuningValue[kTuningKeys];
-  int32_t tuningMax[kTuningKeys];
-  int32_t bomb;
-  CarIniTrailerRecord trailer[kMaxTrailers];
-};
-
 // The game lookups that fill comments. A null entry counts as "not found".
 struct WriterLookups {
   bool (*resolveModel)(const char* raw, int32_t* modelId, uint8_t* byName);
@@ -150,13 +126,17 @@ bool KeptAreaComment(const char* interiorText, char* comment /* kAreaCommentCapa
 // else the word itself when it named the model, else false (the hint).
 bool ModelCommentFor(const char* valueText, bool trailer, const WriterLookups& lookups,
                      char* comment /* kModelCommentCapacity */);
+// The comment of the Interior line: the one kept from the value, else for an
+// outside car (first word 0, or no number) the name of the area at the
+// position, when X, Y and Z read as numbers. False (empty) when there is none.
+bool AreaCommentFor(const char* interiorText, const char* xText, const char* yText, const char* zText,
+                    const WriterLookups& lookups, char* comment /* kAreaCommentCapacity */);
 
 // The updater's rendering into the module-wide 64 KiB buffer. Returns false
 // when the text does not fit; on success *length holds its length and
 // RenderedCarIni() the text.
 constexpr uint32_t kRenderCapacity = 65536;
-bool RenderCarIni(const CarIniRecord& record, const WriterLookups& lookups, int32_t localization,
-                  uint32_t* length);
+bool RenderCarIni(const CarIniContent& content, int32_t localization, uint32_t* length);
 const char* RenderedCarIni();
 
 }  // namespace zeb

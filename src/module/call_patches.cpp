@@ -5,7 +5,7 @@
 #include "game/image.h"
 #include "game/system.h"
 #include "world/nitro_manual.h"
-#include "world/trailers.h"
+#include "world/trailer_guard.h"
 
 namespace zeb {
 

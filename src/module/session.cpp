@@ -8,7 +8,7 @@
 #include "world/lifecycle.h"
 #include "world/neon.h"
 #include "world/nitro_manual.h"
-#include "world/trailers.h"
+#include "world/trailer_guard.h"
 
 namespace zeb {
 

@@ -43,42 +43,8 @@ int32_t NotCarTextValue(UpdaterRead read) {
 
 void LogFile(const char* code, const char* name, int32_t value) { LogEvent(code, name, kAbsent, kAbsent, value); }
 
-CarIniRecord ToCarIniRecord(const UpdaterRecord& r) {
-  CarIniRecord car;
-  FillBytes(&car, 0, sizeof car);
-  car.enabledText = r.coreText[kCoreEnabled];
-  car.xText = r.coreText[kCoreX];
-  car.yText = r.coreText[kCoreY];
-  car.zText = r.coreText[kCoreZ];
-  car.angleText = r.coreText[kCoreAngle];
-  car.interiorText = r.coreText[kCoreInterior];
-  car.modelText = r.coreText[kCoreModel];
-  for (int32_t c = 0; c < kColorChannels; ++c) car.color[c] = r.color[c];
-  car.neonRed = r.neonRed;
-  car.neonGreen = r.neonGreen;
-  car.neonBlue = r.neonBlue;
-  car.neonOn = r.neonOn;
-  car.tuningValid = r.tuningValid;
-  static_assert(kTuningKeys == static_cast<uint32_t>(kUpdaterPartKeyCount), "one part key list");
-  for (uint32_t k = 0; k < kTuningKeys; ++k) {
-    car.tuningValue[k] = r.tuningValue[k];
-    car.tuningMax[k] = r.tuningMax[k];
-  }
-  car.bomb = r.bomb;
-  static_assert(kMaxTrailers == kUpdaterTrailerCount, "one trailer count");
-  for (int32_t t = 0; t < kMaxTrailers; ++t) {
-    const TrailerRecord& from = r.trailer[t];
-    CarIniTrailerRecord& to = car.trailer[t];
-    to.headerCount = from.headerCount;
-    to.modelText = from.modelText;
-    to.angleText = from.angleText;
-    for (int32_t c = 0; c < kColorChannels; ++c) to.color[c] = from.color[c];
-  }
-  return car;
-}
-
 bool Render(uint32_t* length) {
-  return RenderCarIni(ToCarIniRecord(gRecord), ModuleWriterLookups(), gSettings.localization, length);
+  return RenderUpdaterRecord(gRecord, ModuleWriterLookups(), gSettings.localization, length);
 }
 
 // The rename target of a numbered file after the model of its record.

@@ -131,4 +131,10 @@ int32_t TrailerSectionIndex(const char* line);
 // Whether the first word of a value is an integer from 0 to bound.
 bool FirstWordInRange(const char* value, int32_t bound);
 
+// Renders a read record as the car INI writer lays it out, with the comments
+// looked up through `lookups`, into the writer's module-wide buffer
+// (RenderCarIni). False when the text does not fit.
+bool RenderUpdaterRecord(const UpdaterRecord& record, const WriterLookups& lookups, int32_t localization,
+                         uint32_t* length);
+
 }  // namespace zeb

@@ -334,4 +334,55 @@ UpdaterRead ReadUpdaterRecord(const char* text, uint32_t length, const ModelQuer
   return UpdaterRead::Read;
 }
 
+bool RenderUpdaterRecord(const UpdaterRecord& record, const WriterLookups& lookups, int32_t localization,
+                         uint32_t* length) {
+  const auto& core = record.coreText;
+  char enabled[kTokenLimit], interior[kTokenLimit], model[kTokenLimit];
+  WordOrZero(core[kCoreEnabled], enabled);
+  WordOrZero(core[kCoreInterior], interior);
+  if (!ExtractToken(core[kCoreModel], model)) model[0] = '\0';
+  char area[kAreaCommentCapacity];
+  AreaCommentFor(core[kCoreInterior], core[kCoreX], core[kCoreY], core[kCoreZ], lookups, area);
+  char modelComment[kModelCommentCapacity];
+  ModelCommentFor(core[kCoreModel], false, lookups, modelComment);
+
+  CarIniContent content;
+  FillBytes(&content, 0, sizeof content);
+  content.enabledText = enabled;
+  content.xText = core[kCoreX];
+  content.yText = core[kCoreY];
+  content.zText = core[kCoreZ];
+  content.angleText = core[kCoreAngle];
+  content.interiorText = interior;
+  content.areaComment = area;
+  content.modelText = model;
+  content.modelComment = modelComment;
+  content.tuningWritten = record.tuningValid != 0;
+  for (int32_t i = 0; i < kColorChannels; ++i) content.color[i] = record.color[i];
+  content.neonRed = record.neonRed;
+  content.neonGreen = record.neonGreen;
+  content.neonBlue = record.neonBlue;
+  content.neonOn = record.neonOn;
+  for (uint32_t i = 0; i < kTuningKeys; ++i) {
+    content.tuningValue[i] = record.tuningValue[i];
+    content.tuningMax[i] = record.tuningMax[i];
+  }
+  content.bomb = record.bomb;
+
+  static_assert(kMaxTrailers == kUpdaterTrailerCount, "one trailer count");
+  char trailerComment[kMaxTrailers][kModelCommentCapacity];
+  for (int32_t i = 0; i < kMaxTrailers; ++i) {
+    const TrailerRecord& trailer = record.trailer[i];
+    if (i > 0 && trailer.headerCount <= 0) continue;  // a gap is skipped; numbers stay the entry's
+    CarIniTrailerSection& section = content.trailer[content.trailerSections++];
+    section.number = i + 1;
+    section.modelText = trailer.modelText;
+    ModelCommentFor(trailer.modelText, true, lookups, trailerComment[i]);
+    section.modelComment = trailerComment[i];
+    section.angleText = trailer.angleText;
+    for (int32_t c = 0; c < kColorChannels; ++c) section.color[c] = trailer.color[c];
+  }
+  return RenderCarIni(content, localization, length);
+}
+
 }  // namespace zeb

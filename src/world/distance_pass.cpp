@@ -14,8 +14,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int32_t kReleasedCreatedBy = game::created_by::kRandom;
-
 void RearmOrRemove(ConfigSlot* slot, const char* reason) {
   if (!SlotRemovedAfter(slot, reason)) RearmSlot(slot);
 }
@@ -27,13 +25,10 @@ void FarLeftNear(ConfigSlot* slot) {
   if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) {
     LogSlotEvent(slot, "DISTANCE_STATE_CAR_USED_RELEASE_FAR", kAbsent);
     HalloweenHandoff(slot);
-    // Tested again: the hand-off works on the car in between.
-    if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) HostReleaseVehicle(runtime.vehicle, kReleasedCreatedBy);
-    ReleaseTrailersToGame(slot);
-    DropSlotReferences(slot);
+    // The car is tested again there: the hand-off works on it in between.
+    ReleaseSlotVehiclesToGame(slot);
   } else {
-    ReleaseTrailersToGame(slot);
-    DropSlotReferences(slot);
+    ReleaseSlotVehiclesToGame(slot);
     LogSlotEvent(slot, "DISTANCE_STATE_CAR_USED_EXTERNAL_FAR", kAbsent);
   }
   RearmOrRemove(slot, "CONFIG_REMOVED_AFTER_USED_DISTANCE_FAR");
@@ -47,17 +42,14 @@ void FarSpawned(ConfigSlot* slot, const TickContext& context) {
   if (!vehicle || !HostIsEntityValid(vehicle)) {
     runtime.modelsRequested = 0;
     runtime.reloadArmed = 1;
-    ReleaseTrailersToGame(slot);
-    DropSlotReferences(slot);
+    ReleaseSlotVehiclesToGame(slot);
     LogSlotEvent(slot, "DISTANCE_STATE_EXTERNAL_FAR", kAbsent);
     RearmOrRemove(slot, "CONFIG_REMOVED_AFTER_DISTANCE_FAR");
     return;
   }
   if (HostVehicleHealth(vehicle) <= 0.0f) {
     LogSlotEvent(slot, "TRACTOR_WRECK_RELEASE_GTA", runtime.trailersCreated);
-    HostReleaseVehicle(vehicle, kReleasedCreatedBy);
-    ReleaseTrailersToGame(slot);
-    DropSlotReferences(slot);
+    ReleaseSlotVehiclesToGame(slot);
     runtime.state = SlotState::WaitFar;
     runtime.reloadArmed = 1;
     return;

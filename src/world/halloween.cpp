@@ -1,5 +1,6 @@
 #include "world/halloween.h"
 
+#include "base/text.h"
 #include "config/models.h"
 #include "config/slots.h"
 #include "core/log.h"
@@ -11,6 +12,7 @@
 #include "game/system.h"
 #include "game/vehicles.h"
 #include "world/spawn.h"
+#include "world/tracked_vehicles.h"
 #include "world/world_math.h"
 
 namespace zeb {
@@ -25,7 +27,6 @@ constexpr uint16_t kHalloweenMonth = 10;
 constexpr uint16_t kHalloweenDay = 31;
 constexpr float kNearSquared = 2500.0f;  // 50 m
 constexpr uint16_t kAlarmMs = 15000;
-constexpr int32_t kOilHandoffCapacity = 128;
 
 // The body parts a wreck leaves hanging, thrown off when first seen: the
 // game's component id and the collision type of the flying part.
@@ -36,25 +37,18 @@ struct BodyPart {
 constexpr BodyPart kBodyParts[] = {{16, 3}, {17, 4}, {10, 2}, {8, 2}, {11, 2}, {9, 2}};
 constexpr int32_t kBodyPartCount = sizeof kBodyParts / sizeof kBodyParts[0];
 
-// The oil trail of one car.
-struct OilFields {
-  int32_t oilTracking;
-  int32_t stopSpotDone;
-  uint32_t lastSampleTime;
-  uint32_t lastMoveTime;
-  float lastX, lastY, lastZ;
-  float distanceSinceSpot;
-};
-
-struct OilHandoffEntry {
-  Vehicle* vehicle;  // registered while non-null
-  OilFields oil;
+// The oil trail of a car released to the game, with the slot's model and
+// interior for its events.
+struct OilHandoff {
+  OilTrail oil;
   int32_t model;
   int32_t interior;
 };
-static_assert(sizeof(OilHandoffEntry) == 44, "a hand-off entry is 44 bytes");
 
-OilHandoffEntry gOilHandoff[kOilHandoffCapacity];
+using OilHandoffTable = TrackedVehicles<OilHandoff, 128>;
+static_assert(sizeof(OilHandoffTable::Entry) == 44, "a hand-off entry is 44 bytes");
+
+OilHandoffTable gOilHandoff;
 
 constexpr uint32_t kSampleMs = 100;
 constexpr float kMovingStep = 0.02f;      // metres between samples that count as moving
@@ -76,19 +70,26 @@ constexpr Spot kPool = {0.65f, 60000, 180};
 constexpr float kSpotAboveGround = 0.1f;
 constexpr float kSpotZDistance = 4.0f;
 
-OilFields LoadOil(const SlotRuntime& r) {
-  return OilFields{r.oilTracking, r.stopSpotDone, r.lastSampleTime, r.lastMoveTime,
-                   r.lastX,       r.lastY,        r.lastZ,          r.distanceSinceSpot};
+// The easter egg's state of every slot, by slot index; cleared with the
+// slot's record (the slot table tells, ForgetSlots).
+HalloweenSlotState gSlotStates[kSlotCapacity];
+HalloweenSlotState gOutsideTable;  // for a slot that is not one of the table's
+
+void ForgetSlots(int32_t index) {
+  if (index < 0) {
+    FillBytes(gSlotStates, 0, sizeof gSlotStates);
+  } else if (index < kSlotCapacity) {
+    gSlotStates[index] = HalloweenSlotState{};
+  }
 }
-void StoreOil(SlotRuntime* r, const OilFields& oil) {
-  r->oilTracking = oil.oilTracking;
-  r->stopSpotDone = oil.stopSpotDone;
-  r->lastSampleTime = oil.lastSampleTime;
-  r->lastMoveTime = oil.lastMoveTime;
-  r->lastX = oil.lastX;
-  r->lastY = oil.lastY;
-  r->lastZ = oil.lastZ;
-  r->distanceSinceSpot = oil.distanceSinceSpot;
+
+HalloweenSlotState& StateOf(const ConfigSlot* slot) {
+  const ConfigSlot* first = gSlotTable.slots;
+  if (slot < first || slot >= first + kSlotCapacity) {
+    gOutsideTable = HalloweenSlotState{};
+    return gOutsideTable;
+  }
+  return gSlotStates[slot - first];
 }
 
 void LogSlot(const ConfigSlot* slot, const char* code, int32_t value) {
@@ -108,7 +109,7 @@ bool DropSpot(Vehicle* car, const float* at, const Spot& spot) {
   return true;
 }
 
-void RunOilTrail(Vehicle* car, const float* player, uint32_t now, OilFields* oil, const char* file, int32_t model,
+void RunOilTrail(Vehicle* car, const float* player, uint32_t now, OilTrail* oil, const char* file, int32_t model,
                  int32_t interior) {
   const float* at = nullptr;
   if (car && HostIsEntityValid(car)) {
@@ -117,7 +118,7 @@ void RunOilTrail(Vehicle* car, const float* player, uint32_t now, OilFields* oil
     if (!(dx * dx + dy * dy <= kNearSquared)) at = nullptr;
   }
   if (!at) {
-    *oil = OilFields{};
+    *oil = OilTrail{};
     return;
   }
   if (!oil->oilTracking) {
@@ -170,21 +171,27 @@ void WreckAndRestore(Vehicle* vehicle) {
 // have. A car of another class in the slot (its file now names a bike, say)
 // ends the slot's easter egg: false then.
 bool KeepsEasterEgg(ConfigSlot* slot) {
-  SlotRuntime& r = slot->runtime;
-  Vehicle* car = r.vehicle;
+  Vehicle* car = slot->runtime.vehicle;
   if (!car || !HostIsEntityValid(car) || GetModelClass(HostEntityModel(car)) == kClassTunable) return true;
-  r.halloweenApplied = r.partsMask = r.partsPending = r.alarmDone = 0;
-  StoreOil(&r, OilFields{});
+  StateOf(slot) = HalloweenSlotState{};
   return false;
+}
+
+// The slot's car when the slot is in use and its car has the effect and
+// keeps it; null otherwise.
+Vehicle* EasterEggCar(ConfigSlot* slot, const HalloweenSlotState& r) {
+  Vehicle* car = slot->runtime.vehicle;
+  if (!SlotInUse(*slot) || !r.halloweenApplied || !car || !KeepsEasterEgg(slot)) return nullptr;
+  return car;
 }
 
 void PartsPass(const float* player) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
-    SlotRuntime& r = slot->runtime;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.partsPending || !r.vehicle) continue;
+    HalloweenSlotState& r = StateOf(slot);
+    Vehicle* car = slot->runtime.vehicle;
+    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.partsPending || !car) continue;
     if (!KeepsEasterEgg(slot)) continue;
-    Vehicle* car = r.vehicle;
     if (!HostIsEntityValid(car)) {
       r.halloweenApplied = 0;
       r.partsPending = 0;
@@ -210,15 +217,16 @@ void PartsPass(const float* player) {
 void AlarmPass(Vehicle* playerVehicle) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
-    SlotRuntime& r = slot->runtime;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.vehicle || !KeepsEasterEgg(slot)) continue;
-    if (!HostIsEntityValid(r.vehicle)) {
+    HalloweenSlotState& r = StateOf(slot);
+    Vehicle* car = EasterEggCar(slot, r);
+    if (!car) continue;
+    if (!HostIsEntityValid(car)) {
       r.halloweenApplied = 0;
       r.partsPending = 0;
       continue;
     }
-    if (r.vehicle != playerVehicle || r.alarmDone) continue;
-    HostSetVehicleAlarm(r.vehicle, kAlarmMs);
+    if (car != playerVehicle || r.alarmDone) continue;
+    HostSetVehicleAlarm(car, kAlarmMs);
     r.alarmDone = 1;
     LogSlot(slot, "HALLOWEEN_ALARM_ON", kAlarmMs);
   }
@@ -227,20 +235,20 @@ void AlarmPass(Vehicle* playerVehicle) {
 void OilPass(const float* player, uint32_t now) {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     ConfigSlot* slot = &gSlotTable.slots[i];
-    SlotRuntime& r = slot->runtime;
-    if (!SlotInUse(*slot) || !r.halloweenApplied || !r.vehicle || !KeepsEasterEgg(slot)) continue;
-    OilFields oil = LoadOil(r);
-    RunOilTrail(r.vehicle, player, now, &oil, slot->fileName, slot->config.model, slot->config.interior);
-    StoreOil(&r, oil);
+    HalloweenSlotState& r = StateOf(slot);
+    if (Vehicle* car = EasterEggCar(slot, r)) {
+      RunOilTrail(car, player, now, &r.oil, slot->fileName, slot->config.model, slot->config.interior);
+    }
   }
-  for (int32_t i = 0; i < kOilHandoffCapacity; ++i) {
-    OilHandoffEntry& entry = gOilHandoff[i];
+  for (int32_t i = 0; i < gOilHandoff.used; ++i) {
+    OilHandoffTable::Entry& entry = gOilHandoff.entries[i];
     if (!entry.vehicle) continue;
     if (!HostIsEntityValid(entry.vehicle)) {
-      entry = OilHandoffEntry{};
+      entry = OilHandoffTable::Entry{};
       continue;
     }
-    RunOilTrail(entry.vehicle, player, now, &entry.oil, nullptr, entry.model, entry.interior);
+    OilHandoff& handoff = entry.payload;
+    RunOilTrail(entry.vehicle, player, now, &handoff.oil, nullptr, handoff.model, handoff.interior);
   }
 }
 
@@ -263,10 +271,11 @@ void HalloweenSpawnCheck(ConfigSlot* slot, Vehicle* vehicle) {
     if (gSystem.SetEnvironmentVariableA) gSystem.SetEnvironmentVariableA(kProcessMarker, "1");
   }
 
-  SlotRuntime& r = slot->runtime;
+  // From the first state kept on, the slot table tells of cleared slots.
+  SetSlotClearedHandler(&ForgetSlots);
+  HalloweenSlotState& r = StateOf(slot);
+  r = HalloweenSlotState{};
   r.halloweenApplied = 1;
-  r.partsMask = r.partsPending = r.alarmDone = 0;
-  StoreOil(&r, OilFields{});
 
   const HostWreckSave save = HostSaveWreckState(vehicle);
   int32_t mask = 0;
@@ -282,7 +291,7 @@ void HalloweenSpawnCheck(ConfigSlot* slot, Vehicle* vehicle) {
 }
 
 void HalloweenTrailerWreck(ConfigSlot* slot, Vehicle* trailer, int32_t model, int32_t position) {
-  if (!slot->runtime.halloweenApplied || !KeepsEasterEgg(slot) || !trailer || !HostIsEntityValid(trailer)) return;
+  if (!StateOf(slot).halloweenApplied || !KeepsEasterEgg(slot) || !trailer || !HostIsEntityValid(trailer)) return;
   if (GetModelClass(model) != kClassTrailer) return;
   LogEvent("HALLOWEEN_TRAILER_WRECK_BEFORE", slot->fileName, model, slot->config.interior, position);
   WreckAndRestore(trailer);
@@ -290,24 +299,15 @@ void HalloweenTrailerWreck(ConfigSlot* slot, Vehicle* trailer, int32_t model, in
 }
 
 void HalloweenHandoff(ConfigSlot* slot) {
-  SlotRuntime& r = slot->runtime;
-  Vehicle* car = r.vehicle;
+  const HalloweenSlotState& r = StateOf(slot);
+  Vehicle* car = slot->runtime.vehicle;
   if (!r.halloweenApplied || !car || !HostIsEntityValid(car) || !KeepsEasterEgg(slot)) return;
-  int32_t index = -1;
-  for (int32_t i = 0; i < kOilHandoffCapacity; ++i) {
-    if (gOilHandoff[i].vehicle == car) return;
-    if (index < 0 && !gOilHandoff[i].vehicle) index = i;
-  }
-  if (index < 0) {
-    LogSlot(slot, "HALLOWEEN_OIL_HANDOFF_FULL", kOilHandoffCapacity);
-    return;
-  }
-  OilHandoffEntry& entry = gOilHandoff[index];
-  entry.oil = LoadOil(r);
-  entry.model = slot->config.model;
-  entry.interior = slot->config.interior;
-  entry.vehicle = car;
-  HostRegisterReference(car, &entry.vehicle);
+  const int32_t index = gOilHandoff.Track(car, slot, "HALLOWEEN_OIL_HANDOFF_FULL");
+  if (index < 0) return;
+  OilHandoff& handoff = gOilHandoff.entries[index].payload;
+  handoff.oil = r.oil;
+  handoff.model = slot->config.model;
+  handoff.interior = slot->config.interior;
   LogSlot(slot, "HALLOWEEN_OIL_HANDOFF_TRACK", index);
 }
 
@@ -322,11 +322,11 @@ void HalloweenFrame() {
   if (player) OilPass(player, game::GameClock());
 }
 
-void ReleaseOilHandoffTable() {
-  for (OilHandoffEntry& entry : gOilHandoff) {
-    if (entry.vehicle && HostIsEntityValid(entry.vehicle)) HostUnregisterReference(entry.vehicle, &entry.vehicle);
-    entry = OilHandoffEntry{};
-  }
+void ReleaseOilHandoffTable() { gOilHandoff.ReleaseAll(); }
+
+HalloweenSlotState& HalloweenStateOf(const ConfigSlot* slot) {
+  SetSlotClearedHandler(&ForgetSlots);
+  return StateOf(slot);
 }
 
 }  // namespace zeb

@@ -25,7 +25,6 @@ uint32_t exteriorReadySince;
 namespace {
 
 constexpr uint32_t kExteriorSettleMs = 200;
-constexpr int32_t kReleasedCreatedBy = game::created_by::kRandom;
 
 bool IsRequestableModel(int32_t modelId) { return modelId >= 0 && modelId < HostModelCount(); }
 
@@ -50,8 +49,7 @@ bool SpawnGatesPass(const CarConfig& config, const TickContext& context, float s
 // The car is gone or stale: whatever is left goes to the game, the slot waits
 // until the player has been far away. False when the slot was removed.
 bool LoseVehicle(ConfigSlot* slot, const char* reason) {
-  ReleaseTrailersToGame(slot);
-  DropSlotReferences(slot);
+  ReleaseSlotVehiclesToGame(slot);
   slot->runtime.modelsRequested = 0;
   slot->runtime.reloadArmed = 1;
   if (SlotRemovedAfter(slot, reason)) return false;
@@ -64,9 +62,7 @@ void DestroyedRelease(ConfigSlot* slot) {
   SlotRuntime& runtime = slot->runtime;
   LogSlotEvent(slot, "VEHICLE_DESTROYED", kAbsent);
   LogSlotEvent(slot, "TRACTOR_WRECK_RELEASE_GTA", runtime.trailersCreated);
-  if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) HostReleaseVehicle(runtime.vehicle, kReleasedCreatedBy);
-  ReleaseTrailersToGame(slot);
-  DropSlotReferences(slot);
+  ReleaseSlotVehiclesToGame(slot);
   if (SlotRemovedAfter(slot, "CONFIG_REMOVED_AFTER_DESTROYED")) return;
   runtime.state = SlotState::WaitFar;
   runtime.reloadArmed = 1;
@@ -76,11 +72,8 @@ void DestroyedRelease(ConfigSlot* slot) {
 void ReleaseToGame(ConfigSlot* slot, const char* event, const char* reason) {
   LogSlotEvent(slot, event, kAbsent);
   HalloweenHandoff(slot);
-  // Tested again: the hand-off works on the car in between.
-  Vehicle* vehicle = slot->runtime.vehicle;
-  if (vehicle && HostIsEntityValid(vehicle)) HostReleaseVehicle(vehicle, kReleasedCreatedBy);
-  ReleaseTrailersToGame(slot);
-  DropSlotReferences(slot);
+  // The car is tested again there: the hand-off works on it in between.
+  ReleaseSlotVehiclesToGame(slot);
   if (SlotRemovedAfter(slot, reason)) return;
   RearmSlot(slot);
 }
@@ -249,14 +242,6 @@ void WorldUpdate() {
       default:
         break;  // not a state of the lifecycle: the slot is left alone
     }
-  }
-}
-
-void ReleaseTrailersToGame(ConfigSlot* slot) {
-  if (!slot) return;
-  for (int32_t i = 0; i < kMaxTrailers; ++i) {
-    Vehicle* trailer = slot->runtime.trailerVehicles[i];
-    if (trailer && HostIsEntityValid(trailer)) HostReleaseVehicle(trailer, kReleasedCreatedBy);
   }
 }
 

@@ -16,9 +16,6 @@ extern uint32_t exteriorReadySince;
 void DistancePass();
 // The paced update of all slots (every 200 ms of game time).
 void WorldUpdate();
-// Hands the slot's created trailers that are still alive to the game; the
-// references stay as they are.
-void ReleaseTrailersToGame(ConfigSlot* slot);
 // Forgets since when the exterior has been ready (no player, or a reload).
 void ResetExteriorReadiness();
 

@@ -10,13 +10,13 @@
 #include "game/peds.h"
 #include "game/references.h"
 #include "game/vehicles.h"
+#include "world/tracked_vehicles.h"
 #include "world/world_math.h"
 
 namespace zeb {
 
 namespace {
 
-constexpr int32_t kNeonCapacity = 1000;
 constexpr uint32_t kFullShadowCount = 0xFFFF;  // the u16 count can go no higher
 // The game stores its own shadows (vehicles, peds, head-light pools at night)
 // in the render after the frame routine, behind the module's: at least half
@@ -28,16 +28,14 @@ constexpr float kMinUpZ = 0.15f;               // upright enough to light the gr
 constexpr uint32_t kShadowType = 2;
 constexpr uint32_t kNeonIntensity = 255;
 
-struct NeonEntry {
-  Vehicle* vehicle;  // registered while non-null
+struct NeonLight {
   uint8_t red, green, blue;
   uint8_t queuedLogged;
 };
 
-struct NeonTable {
-  NeonEntry entries[kNeonCapacity];
-  int32_t used;
-};
+using NeonTable = TrackedVehicles<NeonLight, 1000>;
+using NeonEntry = NeonTable::Entry;
+constexpr int32_t kNeonCapacity = NeonTable::kCapacity;
 
 NeonTable gNeon;
 uint32_t shadowCapacity;  // 0: not measured yet
@@ -124,7 +122,7 @@ bool QueueCarShadows(const NeonEntry& entry, void* texture) {
     const float position[3] = {p[0] + place.a * right[0] + place.b * forward[0],
                                p[1] + place.a * right[1] + place.b * forward[1], p[2]};
     const HostShadow shadow = {kShadowType, texture,     position,    place.frontX, place.frontY, place.sideX,
-                               place.sideY, kNeonIntensity, entry.red, entry.green,  entry.blue};
+                               place.sideY, kNeonIntensity, entry.payload.red, entry.payload.green, entry.payload.blue};
     HostStoreShadow(shadow, 2.0f, 0, 1.0f, 1);
   }
   return HostShadowCount() == before + kShadowsPerCar;
@@ -133,24 +131,12 @@ bool QueueCarShadows(const NeonEntry& entry, void* texture) {
 }  // namespace
 
 void TrackNeon(ConfigSlot* slot, Vehicle* vehicle) {
-  NeonEntry* entry = nullptr;
-  for (int32_t i = 0; i < gNeon.used; ++i) {
-    if (gNeon.entries[i].vehicle == vehicle) return;
-    if (!entry && !gNeon.entries[i].vehicle) entry = &gNeon.entries[i];
-  }
-  if (!entry) {
-    if (gNeon.used >= kNeonCapacity) {
-      LogEvent("NEON_TRACK_FULL", slot->fileName, slot->config.model, slot->config.interior, kNeonCapacity);
-      return;
-    }
-    entry = &gNeon.entries[gNeon.used++];
-  }
-  entry->vehicle = vehicle;
-  entry->red = static_cast<uint8_t>(slot->config.neonRed);
-  entry->green = static_cast<uint8_t>(slot->config.neonGreen);
-  entry->blue = static_cast<uint8_t>(slot->config.neonBlue);
-  entry->queuedLogged = 0;
-  HostRegisterReference(vehicle, &entry->vehicle);
+  const int32_t index = gNeon.Track(vehicle, slot, "NEON_TRACK_FULL");
+  if (index < 0) return;
+  NeonLight& light = gNeon.entries[index].payload;
+  light.red = static_cast<uint8_t>(slot->config.neonRed);
+  light.green = static_cast<uint8_t>(slot->config.neonGreen);
+  light.blue = static_cast<uint8_t>(slot->config.neonBlue);
   LogEvent("NEON_TRACKED", slot->fileName, slot->config.model, slot->config.interior, 255);
 }
 
@@ -219,33 +205,23 @@ void DrawNeon() {
     const uint32_t before = HostShadowCount();
     if (!QueueCarShadows(entry, texture)) break;
     if (HostShadowCount() == before) continue;  // skipped
-    if (!entry.queuedLogged) {
-      entry.queuedLogged = 1;
+    if (!entry.payload.queuedLogged) {
+      entry.payload.queuedLogged = 1;
       LogEvent("NEON_SHADOW_QUEUED", nullptr, HostEntityModel(entry.vehicle), kAbsent, 255);
     }
   }
 }
 
-void ReleaseNeonTable() {
-  for (int32_t i = 0; i < gNeon.used; ++i) {
-    NeonEntry& entry = gNeon.entries[i];
-    if (entry.vehicle && HostIsEntityValid(entry.vehicle)) HostUnregisterReference(entry.vehicle, &entry.vehicle);
-    entry = NeonEntry{};
-  }
-  gNeon.used = 0;
-}
+void ReleaseNeonTable() { gNeon.ReleaseAll(); }
 
 bool FindNeonTrackerEntry(const Vehicle* vehicle, int32_t* red, int32_t* green, int32_t* blue) {
-  if (!vehicle) return false;
-  for (int32_t i = 0; i < gNeon.used; ++i) {
-    const NeonEntry& entry = gNeon.entries[i];
-    if (entry.vehicle != vehicle) continue;
-    *red = entry.red;
-    *green = entry.green;
-    *blue = entry.blue;
-    return true;
-  }
-  return false;
+  const int32_t index = vehicle ? gNeon.Find(vehicle) : -1;
+  if (index < 0) return false;
+  const NeonLight& light = gNeon.entries[index].payload;
+  *red = light.red;
+  *green = light.green;
+  *blue = light.blue;
+  return true;
 }
 
 }  // namespace zeb

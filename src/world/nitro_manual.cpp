@@ -4,50 +4,31 @@
 #include "core/log.h"
 #include "game/image.h"
 #include "game/peds.h"
-#include "game/references.h"
 #include "game/vehicles.h"
+#include "world/tracked_vehicles.h"
 
 namespace zeb {
 
 namespace {
 
-constexpr int32_t kNitroManualCapacity = 1000;
 // The level written while the boost is held: just below zero, the nearest
 // float to -1e-6.
 constexpr float kHeldLevel = -0.000001f;
 constexpr float kReleasedLevel = 1.0f;
 
-struct NitroManualEntry {
-  Vehicle* vehicle;  // registered while non-null
-  uint8_t holdState;
+struct NitroHold {
+  uint8_t holdState;  // last state the hook reported for the car
 };
 
-struct NitroManualTable {
-  NitroManualEntry entries[kNitroManualCapacity];
-  int32_t used;
-};
+using NitroManualTable = TrackedVehicles<NitroHold, 1000>;
 
 NitroManualTable gNitroManual;
 
 }  // namespace
 
 void TrackNitroManual(ConfigSlot* slot, Vehicle* vehicle) {
-  int32_t index = -1;
-  for (int32_t i = 0; i < gNitroManual.used; ++i) {
-    if (gNitroManual.entries[i].vehicle == vehicle) return;
-    if (index < 0 && !gNitroManual.entries[i].vehicle) index = i;
-  }
-  if (index < 0) {
-    if (gNitroManual.used >= kNitroManualCapacity) {
-      LogEvent("NITRO4_REGISTRY_FULL", slot->fileName, slot->config.model, slot->config.interior, kNitroManualCapacity);
-      return;
-    }
-    index = gNitroManual.used++;
-  }
-  NitroManualEntry& entry = gNitroManual.entries[index];
-  entry.vehicle = vehicle;
-  entry.holdState = 0;
-  HostRegisterReference(vehicle, &entry.vehicle);
+  const int32_t index = gNitroManual.Track(vehicle, slot, "NITRO4_REGISTRY_FULL");
+  if (index < 0) return;
   LogEvent("NITRO4_TRACKED", slot->fileName, slot->config.model, slot->config.interior, index);
 }
 
@@ -56,15 +37,7 @@ void NitroManualHook(Vehicle* vehicle, int32_t boost) {
   // byte; the rest of the slot is whatever its caller left there and goes
   // on untouched.
   const int8_t flag = static_cast<int8_t>(boost & 0xFF);
-  int32_t index = -1;
-  if (vehicle && flag == 0) {
-    for (int32_t i = 0; i < gNitroManual.used; ++i) {
-      if (gNitroManual.entries[i].vehicle == vehicle) {
-        index = i;
-        break;
-      }
-    }
-  }
+  const int32_t index = vehicle && flag == 0 ? gNitroManual.Find(vehicle) : -1;
   if (index < 0) {
     HostNitrousControl(vehicle, boost);
     return;
@@ -85,29 +58,15 @@ void NitroManualHook(Vehicle* vehicle, int32_t boost) {
     state = 0;
     event = "NITRO4_HOLD_OFF";
   }
-  NitroManualEntry& entry = gNitroManual.entries[index];
-  if (entry.holdState != state) {
-    entry.holdState = state;
+  NitroHold& hold = gNitroManual.entries[index].payload;
+  if (hold.holdState != state) {
+    hold.holdState = state;
     LogEvent(event, index);
   }
 }
 
-void ReleaseNitroManualTable() {
-  for (int32_t i = 0; i < gNitroManual.used; ++i) {
-    NitroManualEntry& entry = gNitroManual.entries[i];
-    if (entry.vehicle && HostIsEntityValid(entry.vehicle)) HostUnregisterReference(entry.vehicle, &entry.vehicle);
-    entry.vehicle = nullptr;
-    entry.holdState = 0;
-  }
-  gNitroManual.used = 0;
-}
+void ReleaseNitroManualTable() { gNitroManual.ReleaseAll(); }
 
-bool IsNitroManualVehicle(const Vehicle* vehicle) {
-  if (!vehicle) return false;
-  for (int32_t i = 0; i < gNitroManual.used; ++i) {
-    if (gNitroManual.entries[i].vehicle == vehicle) return true;
-  }
-  return false;
-}
+bool IsNitroManualVehicle(const Vehicle* vehicle) { return vehicle && gNitroManual.Find(vehicle) >= 0; }
 
 }  // namespace zeb

@@ -11,8 +11,6 @@ namespace zeb {
 
 namespace {
 
-constexpr int32_t kReleasedCreatedBy = game::created_by::kRandom;
-
 // Deleting leaves no occupant without a vehicle and no tow partner with a
 // link to nothing; otherwise the game gets the vehicle.
 void DeleteOrRelease(Vehicle* vehicle) {
@@ -32,6 +30,15 @@ void RearmSlot(ConfigSlot* slot) {
 }
 
 bool SlotRemovedAfter(ConfigSlot* slot, const char* reason) { return FinalizePendingDelete(slot, reason) == 1; }
+
+void ReleaseSlotVehiclesToGame(ConfigSlot* slot) {
+  SlotRuntime& runtime = slot->runtime;
+  if (runtime.vehicle && HostIsEntityValid(runtime.vehicle)) HostReleaseVehicle(runtime.vehicle, kReleasedCreatedBy);
+  for (Vehicle* trailer : runtime.trailerVehicles) {
+    if (trailer && HostIsEntityValid(trailer)) HostReleaseVehicle(trailer, kReleasedCreatedBy);
+  }
+  DropSlotReferences(slot);
+}
 
 void DespawnSlotVehicles(ConfigSlot* slot, const TickContext& context) {
   SlotRuntime& runtime = slot->runtime;

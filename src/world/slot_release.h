@@ -3,10 +3,15 @@
 #pragma once
 
 #include "config/slots.h"
+#include "game/vehicles.h"
 #include "world/world_common.h"
 #include "world/world_tick.h"
 
 namespace zeb {
+
+// The created-by value of a vehicle handed to the game: ordinary traffic,
+// which the game manages and removes as its own.
+constexpr int32_t kReleasedCreatedBy = game::created_by::kRandom;
 
 // Silent reload of the file, state Rearmed, read again (with report) before
 // the next spawn.
@@ -23,5 +28,8 @@ bool SlotRemovedAfter(ConfigSlot* slot, const char* reason);
 // trailer, or standing near him in his area) is handed to the game as it
 // is: released and forgotten, its tow link left alone.
 void DespawnSlotVehicles(ConfigSlot* slot, const TickContext& context);
+// The slot's car (when the game still has it) and its created trailers become
+// the game's own vehicles where they stand, and the slot forgets them.
+void ReleaseSlotVehiclesToGame(ConfigSlot* slot);
 
 }  // namespace zeb

@@ -25,8 +25,6 @@ namespace zeb {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kMaxHeightAboveBase = 5.0f;
 constexpr float kDegenerate = 1e-6f;
 constexpr int32_t kNitroManualMode = 4;
 constexpr int32_t kNitroX10Upgrade = 1010;

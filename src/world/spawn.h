@@ -11,6 +11,10 @@ namespace zeb {
 
 struct ConfigSlot;
 
+// A vehicle whose base lies higher than this above the ground it stands on
+// is no car on wheels: nothing is stood on the ground by that height.
+constexpr float kMaxHeightAboveBase = 5.0f;
+
 // One spawn attempt for a slot in Idle or Rearmed whose gates have passed. A
 // completed attempt makes the slot Spawned; a wait leaves it as it was (tried
 // again next tick); an occupied place makes it WaitFar.

@@ -13,6 +13,7 @@
 #include "game/streaming.h"
 #include "game/vehicles.h"
 #include "world/spawn.h"
+#include "world/trailer_guard.h"
 #include "world/vehicle_pool.h"
 #include "world/world_common.h"
 #include "world/world_math.h"
@@ -21,7 +22,6 @@ namespace zeb {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
@@ -38,30 +38,8 @@ constexpr float kDefaultRear = -2.0f;
 constexpr float kDefaultFront = 2.0f;
 constexpr float kTowBarReach = 100.0f;
 constexpr float kLooseProbeEnd = -4.5f;
-constexpr float kMaxHeightAboveBase = 5.0f;
-
-constexpr int32_t kGuardCapacity = 512;
-
-struct TrailerGuardRecord {
-  Vehicle* tractor;
-  Vehicle* trailers[kMaxTrailers];
-  uint32_t skipLogged;
-  int32_t count;
-  int32_t active;
-  int32_t model, interior;
-  char fileName[kSlotNameCapacity];
-};
-
-TrailerGuardRecord guardRecords[kGuardCapacity];
-int32_t guardRecordsUsed;
 
 bool Valid(const Vehicle* vehicle) { return vehicle && HostIsEntityValid(vehicle); }
-
-// Created by traffic or as a parked car: the vehicles the guard protects.
-bool GuardedCreator(const Vehicle* vehicle) {
-  uint8_t createdBy = HostVehicleCreatedBy(vehicle);
-  return createdBy == game::created_by::kRandom || createdBy == game::created_by::kParked;
-}
 
 bool LinkedEitherWay(const Vehicle* trailer, const Vehicle* tractor) {
   return HostVehicleTowedBy(trailer) == tractor || HostVehicleTowing(tractor) == trailer;
@@ -268,107 +246,6 @@ void Unhitch(Vehicle* trailer, Vehicle* tractor) {
   HostRemoveFromWorld(trailer);
 }
 
-void ReleaseTrailerGuard(TrailerGuardRecord* record) {
-  if (!record->active) return;
-  for (Vehicle*& trailer : record->trailers) {
-    // The unregister routine is a member routine of the entity: never called on null.
-    if (trailer) HostUnregisterReference(trailer, &trailer);
-    trailer = nullptr;
-  }
-  if (Valid(record->tractor)) HostUnregisterReference(record->tractor, &record->tractor);
-  FillBytes(record, 0, sizeof *record);
-}
-
-// A record whose chain is gone: it may be released and reused.
-bool Reusable(const TrailerGuardRecord& record) {
-  if (!record.active || !Valid(record.tractor) || record.count == 0) return true;
-  for (int32_t k = 0; k < record.count && k < kMaxTrailers; ++k) {
-    if (record.trailers[k]) return false;
-  }
-  return true;
-}
-
-void RegisterGuard(ConfigSlot* slot) {
-  SlotRuntime& runtime = slot->runtime;
-  Vehicle* car = runtime.vehicle;
-  if (!Valid(car) || runtime.trailersCreated <= 0) return;
-  int32_t prefix = 0;
-  const Vehicle* before = car;
-  while (prefix < kMaxTrailers) {
-    Vehicle* trailer = runtime.trailerVehicles[prefix];
-    if (!Valid(trailer) || !HostTowLinked(trailer, before)) break;
-    before = trailer;
-    ++prefix;
-  }
-  if (prefix == 0) return;
-
-  TrailerGuardRecord* record = nullptr;
-  for (int32_t r = 0; r < guardRecordsUsed && !record; ++r) {
-    if (Reusable(guardRecords[r])) record = &guardRecords[r];
-  }
-  if (record) {
-    ReleaseTrailerGuard(record);
-  } else if (guardRecordsUsed < kGuardCapacity) {
-    record = &guardRecords[guardRecordsUsed++];
-    FillBytes(record, 0, sizeof *record);
-  } else {
-    LogSlotEvent(slot, "TRAILER_GUARD_REGISTRY_FULL", prefix);
-    return;
-  }
-  record->active = 1;
-  record->count = prefix;
-  record->model = slot->config.model;
-  record->interior = slot->config.interior;
-  CopyText(record->fileName, sizeof record->fileName, slot->fileName);
-  record->tractor = car;
-  HostRegisterReference(car, &record->tractor);
-  for (int32_t k = 0; k < prefix; ++k) {
-    record->trailers[k] = runtime.trailerVehicles[k];
-    HostRegisterReference(record->trailers[k], &record->trailers[k]);
-  }
-  LogSlotEvent(slot, "TRAILER_GUARD_TRACKED", prefix);
-}
-
-// Whether the record guards v as its d-th trailer along an intact chain.
-bool GuardsTrailer(const TrailerGuardRecord& record, const Vehicle* v, int32_t depth) {
-  if (record.count < depth || record.trailers[depth - 1] != v) return false;
-  const Vehicle* before = record.tractor;
-  for (int32_t k = 0; k < depth; ++k) {
-    const Vehicle* trailer = record.trailers[k];
-    if (!Valid(trailer) || !(HostVehicleHealth(trailer) > 0.0f) || !HostTowLinked(trailer, before)) return false;
-    before = trailer;
-  }
-  return true;
-}
-
-// The guarded record that protects v, null when the game may go ahead.
-TrailerGuardRecord* ProtectingRecord(Vehicle* v, int32_t* depthOut) {
-  if (!v || !GuardedCreator(v) || !(HostVehicleHealth(v) > 0.0f) || !HostVehicleTowedBy(v)) return nullptr;
-  const Vehicle* below = v;
-  Vehicle* top = nullptr;
-  int32_t depth = 0;
-  for (;;) {
-    Vehicle* up = HostVehicleTowedBy(below);
-    if (!up) {
-      top = const_cast<Vehicle*>(below);
-      break;
-    }
-    if (++depth > kMaxTrailers) return nullptr;
-    if (!Valid(up) || HostVehicleTowing(up) != below || !(HostVehicleHealth(up) > 0.0f)) return nullptr;
-    below = up;
-  }
-  for (int32_t r = 0; r < guardRecordsUsed; ++r) {
-    TrailerGuardRecord& record = guardRecords[r];
-    if (!record.active || record.tractor != top) continue;
-    if (!Valid(top) || !GuardedCreator(top)) return nullptr;
-    if (GuardsTrailer(record, v, depth)) {
-      *depthOut = depth;
-      return &record;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void BuildTrailerChain(ConfigSlot* slot) {
@@ -466,7 +343,7 @@ void BuildTrailerChain(ConfigSlot* slot) {
   } else {
     LogSlotEvent(slot, "TRAILER_CHAIN_STOP", stoppedAt);
   }
-  RegisterGuard(slot);
+  GuardTrailerChain(slot);
 }
 
 void WatchTrailers(ConfigSlot* slot) {
@@ -486,24 +363,6 @@ void WatchTrailers(ConfigSlot* slot) {
       entry = nullptr;
     }
   }
-}
-
-void TrailerGuardHook(Vehicle* vehicle) {
-  int32_t depth = 0;
-  TrailerGuardRecord* record = ProtectingRecord(vehicle, &depth);
-  if (!record) {
-    HostPossiblyRemoveVehicle(vehicle);
-    return;
-  }
-  const uint32_t bit = 1u << (depth - 1);
-  if (record->skipLogged & bit) return;
-  record->skipLogged |= bit;
-  LogEvent("TRAILER_GUARD_NATIVE_SKIP", record->fileName, record->model, record->interior, depth);
-}
-
-void ReleaseTrailerGuardTable() {
-  for (int32_t r = 0; r < guardRecordsUsed; ++r) ReleaseTrailerGuard(&guardRecords[r]);
-  guardRecordsUsed = 0;
 }
 
 }  // namespace zeb

@@ -1,5 +1,5 @@
-// Trailer chains of parked cars and the guard that keeps the game's clean-up
-// from removing a trailer while its car is parked.
+// Trailer chains of parked cars: hitching, angles and loose placement when
+// the car spawns, and the watch over the created trailers.
 #pragma once
 #include "game/access.h"
 
@@ -8,13 +8,9 @@ namespace zeb {
 struct ConfigSlot;
 
 // Creates, hitches and places the slot's trailers behind its freshly spawned
-// car and registers the chain with the guard.
+// car and hands the chain to the trailer guard.
 void BuildTrailerChain(ConfigSlot* slot);
 // Watches the created trailers of a slot whose car is in the world.
 void WatchTrailers(ConfigSlot* slot);
-// Replaces the game's call to its vehicle clean-up routine .
-void TrailerGuardHook(Vehicle* vehicle);
-// ReleaseTrailerGuard for every used record; the count becomes 0.
-void ReleaseTrailerGuardTable();
 
 }  // namespace zeb

@@ -7,6 +7,9 @@
 
 namespace zeb {
 
+// Configured angles are degrees; the game's headings are radians.
+constexpr float kDegreesToRadians = 0.017453292f;
+
 inline float SquareRoot(float value) {
   float result;
   __asm__("fsqrt" : "=t"(result) : "0"(value));

@@ -80,7 +80,7 @@ class FullTable : public FeatureTables, public ::testing::WithParamInterface<Tab
 TEST_P(FullTable, RefusesOneMoreCarWithOneLineAndReusesAFreedEntry) {
   const TableCase& c = GetParam();
   if (c.capacity == 128) {  // the hand-off keeps cars of slots with the effect
-    slot_->runtime.halloweenApplied = 1;
+    zeb::HalloweenStateOf(slot_).halloweenApplied = 1;
   }
   std::vector<sim::Entity*> cars;
   for (int i = 0; i <= c.capacity; ++i) cars.push_back(sim::CreateVehicle(kInfernus, sim::Vec3{1.0f * i, 0, 13}));
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FeatureTables, TrailerOfAWreckedCarIsWreckedAndRestored) {
-  slot_->runtime.halloweenApplied = 1;
+  zeb::HalloweenStateOf(slot_).halloweenApplied = 1;
   sim::Entity* trailer = sim::CreateVehicle(kArticulatedTrailer, sim::Vec3{0, 0, 13});
   sim::SetBombByte(trailer, 0x09);  // a timed bomb and another bit
   zeb::HalloweenTrailerWreck(slot_, AsVehicle(trailer), kArticulatedTrailer, 2);
@@ -135,7 +135,7 @@ TEST_F(FeatureTables, TrailerWreckNeedsTheEffectALiveTrailerAndATrailerModel) {
   sim::Entity* gone = sim::CreateVehicle(kArticulatedTrailer, sim::Vec3{0, 20, 13});
   sim::DeleteEntity(gone);
   zeb::HalloweenTrailerWreck(slot_, AsVehicle(trailer), kArticulatedTrailer, 1);  // the car was not wrecked
-  slot_->runtime.halloweenApplied = 1;
+  zeb::HalloweenStateOf(slot_).halloweenApplied = 1;
   zeb::HalloweenTrailerWreck(slot_, AsVehicle(car), kInfernus, 1);
   zeb::HalloweenTrailerWreck(slot_, AsVehicle(gone), kArticulatedTrailer, 1);
   zeb::HalloweenTrailerWreck(slot_, nullptr, kArticulatedTrailer, 1);
@@ -147,19 +147,50 @@ TEST_F(FeatureTables, TrailerWreckNeedsTheEffectALiveTrailerAndATrailerModel) {
 // gone): its trailers are left alone and the slot's easter egg ends.
 TEST_F(FeatureTables, TrailerOfABikeInAFormerHalloweenSlotIsLeftAlone) {
   constexpr int kNrg500 = 522;
-  zeb::SlotRuntime& r = slot_->runtime;
+  zeb::HalloweenSlotState& r = zeb::HalloweenStateOf(slot_);
   r.halloweenApplied = r.partsPending = 1;
   r.partsMask = 63;
   sim::Entity* bike = sim::CreateVehicle(kNrg500, sim::Vec3{0, 10, 13});
   sim::Entity* trailer = sim::CreateVehicle(kArticulatedTrailer, sim::Vec3{0, 0, 13});
-  r.vehicle = AsVehicle(bike);
+  slot_->runtime.vehicle = AsVehicle(bike);
   zeb::HalloweenTrailerWreck(slot_, AsVehicle(trailer), kArticulatedTrailer, 1);
-  r.vehicle = nullptr;
+  slot_->runtime.vehicle = nullptr;
   EXPECT_EQ(log_.NewLines(), Lines{});
   EXPECT_EQ(sim::WreckCount(trailer), 0);
   EXPECT_EQ(r.halloweenApplied, 0);
   EXPECT_EQ(r.partsPending, 0);
   EXPECT_EQ(r.partsMask, 0);
+}
+
+// The easter egg keeps its state beside the slot table, by slot index: every
+// way a slot's record is cleared (removal, a new session, reuse) clears it
+// too, and a slot's state is its own.
+TEST_F(FeatureTables, EasterEggStateGoesWithTheSlotsRecord) {
+  const std::pair<const char*, std::function<void()>> clearers[] = {
+      {"removal", [&] { zeb::ClearSlot(slot_); }},
+      {"new session", [] { zeb::EmptySlotTable(); }},
+      {"reuse", [&] { zeb::ResetSlotRecord(slot_); }},
+  };
+  for (const auto& [name, clear] : clearers) {
+    zeb::gSlotTable.slotCount = 2;
+    zeb::CopyText(zeb::gSlotTable.slots[1].fileName, sizeof zeb::gSlotTable.slots[1].fileName, "b.ini");
+    zeb::HalloweenSlotState& r = zeb::HalloweenStateOf(slot_);
+    r.halloweenApplied = r.partsPending = r.alarmDone = 1;
+    r.partsMask = 63;
+    r.oil.oilTracking = 1;
+    r.oil.distanceSinceSpot = 1.5f;
+    zeb::HalloweenStateOf(&zeb::gSlotTable.slots[1]).halloweenApplied = 1;
+    clear();
+    EXPECT_EQ(r.halloweenApplied, 0) << name;
+    EXPECT_EQ(r.partsPending, 0) << name;
+    EXPECT_EQ(r.alarmDone, 0) << name;
+    EXPECT_EQ(r.partsMask, 0) << name;
+    EXPECT_EQ(r.oil.oilTracking, 0) << name;
+    EXPECT_EQ(r.oil.distanceSinceSpot, 0.0f) << name;
+    const bool sessionClearsAll = std::string(name) == "new session";
+    EXPECT_EQ(zeb::HalloweenStateOf(&zeb::gSlotTable.slots[1]).halloweenApplied, sessionClearsAll ? 0 : 1) << name;
+    zeb::HalloweenStateOf(&zeb::gSlotTable.slots[1]).halloweenApplied = 0;
+  }
 }
 
 }  // namespace

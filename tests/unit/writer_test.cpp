@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/writer_texts.h"
+#include "tools/updater_record.h"
 
 namespace zeb {
 namespace {
@@ -453,30 +454,45 @@ bool FakeArea(int32_t interior, const float position[3], char* out) {
 }
 const WriterLookups kFakeLookups{FakeResolve, FakeClass, FakeIdeName, FakeArea};
 
-CarIniRecord SampleRecord() {
-  CarIniRecord record;
+// The updater's record as its reading leaves it: texts of at most 255
+// characters.
+void Put(char* field, const char* text) {
+  ASSERT_LT(std::strlen(text), kUpdaterTextCapacity);
+  std::strcpy(field, text);
+}
+void PutTrailer(UpdaterRecord* record, int index, int32_t headerCount, const char* model, const char* angle,
+                const std::vector<int32_t>& color) {
+  TrailerRecord& trailer = record->trailer[index];
+  trailer.headerCount = headerCount;
+  Put(trailer.modelText, model);
+  Put(trailer.angleText, angle);
+  for (int c = 0; c < 4; ++c) trailer.color[c] = color[c];
+}
+
+UpdaterRecord SampleRecord() {
+  UpdaterRecord record;
   std::memset(&record, 0, sizeof record);
-  record.enabledText = "1 ; on";
-  record.xText = "100.5";
-  record.yText = " -20 ";
-  record.zText = "3";
-  record.angleText = "90.0";
-  record.interiorText = "0";
-  record.modelText = "411";
+  Put(record.coreText[kCoreEnabled], "1 ; on");
+  Put(record.coreText[kCoreX], "100.5");
+  Put(record.coreText[kCoreY], " -20 ");
+  Put(record.coreText[kCoreZ], "3");
+  Put(record.coreText[kCoreAngle], "90.0");
+  Put(record.coreText[kCoreInterior], "0");
+  Put(record.coreText[kCoreModel], "411");
   for (int c = 0; c < 4; ++c) record.color[c] = -1;
   record.tuningValid = 1;
   const int32_t max[14] = {3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 4, 1, 1};
   const int32_t value[14] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0};
   std::memcpy(record.tuningMax, max, sizeof max);
   std::memcpy(record.tuningValue, value, sizeof value);
-  record.trailer[0] = {1, "435", "-45.5", {1, 1, 1, 1}};
-  record.trailer[2] = {1, "450", "0.000", {-1, -1, -1, -1}};  // TRAILER_2 missing: a gap
+  PutTrailer(&record, 0, 1, "435", "-45.5", {1, 1, 1, 1});
+  PutTrailer(&record, 2, 1, "450", "0.000", {-1, -1, -1, -1});  // TRAILER_2 missing: a gap
   return record;
 }
 
-std::string Render(const CarIniRecord& record, int32_t localization = 1) {
+std::string Render(const UpdaterRecord& record, int32_t localization = 1) {
   uint32_t length = 0;
-  if (!RenderCarIni(record, kFakeLookups, localization, &length)) return "<failed>";
+  if (!RenderUpdaterRecord(record, kFakeLookups, localization, &length)) return "<failed>";
   return std::string(RenderedCarIni(), length);
 }
 
@@ -534,11 +550,11 @@ TEST(Writer, UpdaterFileEnglish) {
 }
 
 TEST(Writer, UpdaterFilePortugueseAndChinese) {
-  CarIniRecord record = SampleRecord();
+  UpdaterRecord record = SampleRecord();
   record.tuningValid = 0;
-  record.interiorText = "3 ;  Ammu-Nation \t";
+  Put(record.coreText[kCoreInterior], "3 ;  Ammu-Nation \t");
   record.trailer[2].headerCount = 0;
-  record.trailer[0] = {0, "", "0.000", {-1, -1, -1, -1}};  // entry 0 is always written
+  PutTrailer(&record, 0, 0, "", "0.000", {-1, -1, -1, -1});  // entry 0 is always written
   const std::string portuguese = std::string(kBanner) +
                                  "[SPAWN]\r\n"
                                  "\r\n"
@@ -651,11 +667,11 @@ TEST(Writer, UpdaterRecordRules) {
       {"1", interiorWithLong.c_str(), "411", "1", "Enabled=1\t", nullptr, nullptr, false},
   };
   for (const Case& c : cases) {
-    CarIniRecord record = SampleRecord();
-    record.enabledText = c.enabled;
-    record.interiorText = c.interior;
-    record.modelText = c.model;
-    record.xText = c.x;
+    UpdaterRecord record = SampleRecord();
+    Put(record.coreText[kCoreEnabled], c.enabled);
+    Put(record.coreText[kCoreInterior], c.interior);
+    Put(record.coreText[kCoreModel], c.model);
+    Put(record.coreText[kCoreX], c.x);
     gAreaCalls.clear();
     const std::string text = Render(record);
     ASSERT_NE(text, "<failed>") << c.interior;
@@ -671,9 +687,9 @@ TEST(Writer, UpdaterRecordRules) {
     EXPECT_EQ(gAreaCalls.size(), c.areaLookup ? 1u : 0u) << c.interior;
   }
   // A 127-character word is kept; the long Interior comment is kept whole.
-  CarIniRecord record = SampleRecord();
-  record.enabledText = word127.c_str();
-  record.interiorText = interiorWithLong.c_str();
+  UpdaterRecord record = SampleRecord();
+  Put(record.coreText[kCoreEnabled], word127.c_str());
+  Put(record.coreText[kCoreInterior], interiorWithLong.c_str());
   const std::string text = Render(record);
   EXPECT_NE(text.find("\r\nEnabled=" + word127 + "\t\t\t; "), std::string::npos);
   EXPECT_NE(text.find("\r\nInterior=0\t\t\t; " + longComment + "\r\n"), std::string::npos);
@@ -695,27 +711,26 @@ TEST(Writer, ModelCommentsKeepLongNames) {
   const WriterLookups none{nullptr, nullptr, nullptr, nullptr};
   EXPECT_FALSE(ModelCommentFor("411", false, none, comment));
 
-  CarIniRecord record = SampleRecord();
-  record.modelText = "602";
+  UpdaterRecord record = SampleRecord();
+  Put(record.coreText[kCoreModel], "602");
   const std::string text = Render(record);
   EXPECT_NE(text.find("\r\nModel=602\t\t\t; " + gLongIdeName + "\r\n"), std::string::npos);
 }
 
 TEST(Writer, UpdaterLongestRecordFitsInEveryLocalization) {
   const std::string text255(255, '9');
-  CarIniRecord record = SampleRecord();
-  record.xText = record.yText = record.zText = record.angleText = text255.c_str();
-  record.enabledText = text255.c_str();
+  UpdaterRecord record = SampleRecord();
+  for (int key : {kCoreX, kCoreY, kCoreZ, kCoreAngle, kCoreEnabled}) Put(record.coreText[key], text255.c_str());
   const std::string interior = "0;" + std::string(253, 'z');
-  record.interiorText = interior.c_str();
-  record.modelText = "602";
+  Put(record.coreText[kCoreInterior], interior.c_str());
+  Put(record.coreText[kCoreModel], "602");
   for (int i = 0; i < 14; ++i) {
     record.tuningMax[i] = INT_MAX;
     record.tuningValue[i] = INT_MIN;
   }
   record.bomb = INT_MIN;
   for (int i = 0; i < kMaxTrailers; ++i) {
-    record.trailer[i] = {1, text255.c_str(), text255.c_str(), {INT_MIN, INT_MIN, INT_MIN, INT_MIN}};
+    PutTrailer(&record, i, 1, text255.c_str(), text255.c_str(), {INT_MIN, INT_MIN, INT_MIN, INT_MIN});
   }
   for (int32_t localization = 1; localization <= 5; ++localization) {
     const std::string text = Render(record, localization);
