@@ -6,7 +6,9 @@
 #include "config/scan_memory.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "game/models.h"
 #include "game/references.h"
+#include "game/streaming.h"
 #include "game/system.h"
 
 namespace zeb {
@@ -298,6 +300,7 @@ void AddNewFiles() {
 void ClearLeftoverSlots() {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     DropSlotReferences(&gSlotTable.slots[i]);
+    HandBackKeptModels(&gSlotTable.slots[i]);
     FillBytes(&gSlotTable.slots[i], 0, sizeof(ConfigSlot));
   }
   gSlotTable.slotCount = 0;
@@ -351,6 +354,7 @@ void ClearSlot(ConfigSlot* slot) {
   // The game holds the addresses of the registered car and trailer entries;
   // they are given back before the slot's memory is reused.
   DropSlotReferences(slot);
+  HandBackKeptModels(slot);
   FillBytes(slot, 0, sizeof *slot);
   TrimSlotCount();
   if (gScan.filesWaitForSlot) NoteListingIncomplete();
@@ -562,7 +566,11 @@ void InstallPendingLiveSlot() {
 void NoteSlotFileInDoubt() { gScan.slotsInDoubt = true; }
 
 void EmptySlotTable() {
-  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
+  // The game keeps the cars; the models kept for slots still waiting go back.
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    DropSlotReferences(&gSlotTable.slots[i]);
+    HandBackKeptModels(&gSlotTable.slots[i]);
+  }
   FillBytes(gSlotTable.slots, 0, sizeof gSlotTable.slots);
   gSlotTable.slotCount = 0;
   gSlotTable.initialScanDone = false;
@@ -586,7 +594,64 @@ void DropSlotReferences(ConfigSlot* slot) {
 }
 
 void DropAllSlotReferences() {
-  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    DropSlotReferences(&gSlotTable.slots[i]);
+    HandBackKeptModels(&gSlotTable.slots[i]);
+  }
+}
+
+namespace {
+
+bool IsKept(const SlotRuntime& runtime, int32_t modelId) {
+  for (int32_t i = 0; i < runtime.keptCount && i < kMaxKeptModels; ++i) {
+    if (runtime.keptModels[i] == modelId) return true;
+  }
+  return false;
+}
+
+// Notes the model; false when the list is full (the list holds every model a
+// car file can name, so only a fault gets there).
+bool NoteKept(SlotRuntime* runtime, int32_t modelId) {
+  if (IsKept(*runtime, modelId)) return true;
+  if (runtime->keptCount < 0 || runtime->keptCount >= kMaxKeptModels) return false;
+  runtime->keptModels[runtime->keptCount++] = modelId;
+  return true;
+}
+
+// The part the game requests together with an upgrade, -1 when none.
+int32_t LinkedPartner(int32_t upgradeId) {
+  int32_t count = HostLinkedUpgradeCount();
+  if (count < 1 || count > game::kLinkedUpgradeCapacity) return -1;
+  return HostFindOtherUpgrade(upgradeId);
+}
+
+}  // namespace
+
+void RequestKeptModel(ConfigSlot* slot, int32_t modelId) {
+  if (!slot) return;
+  HostRequestModel(modelId, NoteKept(&slot->runtime, modelId) ? game::kRequestFlags : 0);
+}
+
+void RequestKeptUpgrade(ConfigSlot* slot, int32_t upgradeId) {
+  if (!slot) return;
+  SlotRuntime& runtime = slot->runtime;
+  bool keep = IsKept(runtime, upgradeId);
+  if (!keep) {
+    // The game keeps the linked partner with it: both are noted, or neither
+    // is kept.
+    const int32_t saved = runtime.keptCount;
+    const int32_t partner = LinkedPartner(upgradeId);
+    keep = NoteKept(&runtime, upgradeId) && (partner < 0 || NoteKept(&runtime, partner));
+    if (!keep) runtime.keptCount = saved;
+  }
+  HostRequestUpgradeModel(upgradeId, keep ? game::kRequestFlags : 0);
+}
+
+void HandBackKeptModels(ConfigSlot* slot) {
+  if (!slot) return;
+  SlotRuntime& runtime = slot->runtime;
+  for (int32_t i = 0; i < runtime.keptCount && i < kMaxKeptModels; ++i) HostSetModelDeletable(runtime.keptModels[i]);
+  runtime.keptCount = 0;
 }
 
 }  // namespace zeb

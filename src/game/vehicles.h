@@ -60,6 +60,9 @@ constexpr uint32_t kHealth = 0x4C0;           // float
 constexpr uint32_t kTowedBy = 0x4C4;          // vehicle pointer: the vehicle that tows this one
 constexpr uint32_t kTowing = 0x4C8;           // vehicle pointer: the vehicle this one tows
 constexpr uint32_t kParkedMarker = 0x4F8;     // int32, 1 for a placed parked car
+// int16: the paint job's texture dictionary the set-remap routine queued (-1
+// none). The get-remap routine answers only after the car's first render.
+constexpr uint32_t kQueuedRemapTxd = 0x59A;
 constexpr uint32_t kAlarm = 0x45C;            // u16: ms the alarm still sounds
 constexpr uint32_t kNitroStrength = 0x49C;    // float, read by the manual nitro
 constexpr uint32_t kWreckState = 0x4D8;       // int32, saved and put back around a wreck
@@ -178,6 +181,9 @@ inline Vehicle* HostCreateTemporaryVehicle(int32_t modelId) {
       game::routine::kCreateTemporaryVehicle)(modelId, 0.0f, 0.0f, 0.0f, 0);
 }
 // 0x6D0B70, thiscall (this) -> the current zero-based paintjob, negative for none.
+inline int32_t HostVehicleQueuedRemapTxd(const Vehicle* vehicle) {
+  return game::Field<int16_t>(vehicle, game::vehicle::kQueuedRemapTxd);
+}
 inline int32_t HostGetRemap(Vehicle* vehicle) {
   return game::Routine<int32_t ZEB_THISCALL(Vehicle*)>(game::routine::kGetRemap)(vehicle);
 }
