@@ -153,8 +153,7 @@ TEST_F(Trailers, SpawnWaitsForATrailerWhoseModelIsNotLoaded) {
   EXPECT_EQ(OfModel(kArtict3).size(), 1u);
   EXPECT_EQ(OfModel(kArtict1).size(), 1u);
   EXPECT_EQ(OfModel(kArtict2).size(), 1u);
-  EXPECT_EQ(LinesWithCode(log_.NewLines(), "TRAILER_CHAIN_READY"),
-            Lines{Event("TRAILER_CHAIN_READY", 3, "a.ini", kLinerunner)});
+  EXPECT_EQ(LinesWithCode(log_.NewLines(), "TRAILER_MODEL_NOT_READY"), Lines{});
 }
 
 // A tow-bar displacement above 6 m cancels the angle: the trailer keeps the
