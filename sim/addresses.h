@@ -28,6 +28,7 @@ constexpr uint32_t kTrailerRangeLast = 0x42CE3B;
 constexpr uint32_t kIsUpgradeModelLoaded = 0x407820;
 constexpr uint32_t kRequestModel = 0x4087E0;
 constexpr uint32_t kRequestUpgradeModel = 0x408C70;
+constexpr uint32_t kSetModelDeletable = 0x409C10;
 constexpr uint32_t kLoadAllRequestedModels = 0x40EA10;
 constexpr uint32_t kLoadScene = 0x40EB70;
 constexpr uint32_t kLoadSceneCollision = 0x40ED80;

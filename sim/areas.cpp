@@ -86,6 +86,7 @@ void BeginLoadingSave() {
   for (Entity* entity : entities) {
     if (IsLive(entity) && entity != Player()) DeleteEntity(entity);
   }
+  StreamGameLoad();
   SetPlayerPresent(false);
   WriteAreaData(0, 0);
 }

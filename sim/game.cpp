@@ -3,6 +3,7 @@
 #include "sim/creator_internal.h"
 #include "sim/effects_internal.h"
 #include "sim/internal.h"
+#include "sim/scene_internal.h"
 
 namespace sim {
 
@@ -19,11 +20,14 @@ void Start(const GameOptions& options) {
 void RunFrame(uint32_t elapsedMs) {
   AdvanceClock(elapsedMs);
   OpenShadowStore();
+  BeginStreamingFrame();
   // The main loop executes the instruction at 0x53E981 and goes on after it:
   // the simulated loop calls the address, and the return placed after the
   // five bytes brings it back.
   reinterpret_cast<void(SIM_CDECL*)()>(static_cast<uintptr_t>(addr::kFrameCallSite))();
   RenderEffectsFrame();
+  RenderVehiclesFrame();
+  EndStreamingFrame();
 }
 
 void RunFrames(int count, uint32_t elapsedMs) {

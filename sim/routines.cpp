@@ -52,21 +52,29 @@ uint32_t SIM_CDECL IsUpgradeModelLoaded(int32_t model) {
 }
 void SIM_CDECL RequestModel(int32_t model, int32_t flags) {
   RecordCall(addr::kRequestModel, 0, {U(model), U(flags)});
-  StreamRequest(model);
+  StreamRequest(model, flags);
 }
 void SIM_CDECL RequestUpgradeModel(int32_t model, int32_t flags) {
   RecordCall(addr::kRequestUpgradeModel, 0, {U(model), U(flags)});
-  StreamRequest(model);
+  StreamRequest(model, flags);
   int32_t partner = LinkedPartner(model);
-  if (partner >= 0) StreamRequest(partner);
+  if (partner >= 0) StreamRequest(partner, flags);
+}
+void SIM_CDECL SetModelDeletable(int32_t model) {
+  RecordCall(addr::kSetModelDeletable, 0, {U(model)});
+  StreamSetDeletable(model);
 }
 void SIM_CDECL LoadAllRequestedModels(uint32_t onlyPriority) {
   RecordCall(addr::kLoadAllRequestedModels, 0, {onlyPriority});
   StreamLoadAll();
 }
-void SIM_CDECL LoadScene(const float* point) { RecordCall(addr::kLoadScene, 0, {A(point)}, point); }
+void SIM_CDECL LoadScene(const float* point) {
+  RecordCall(addr::kLoadScene, 0, {A(point)}, point);
+  StreamLoadScene();
+}
 void SIM_CDECL LoadSceneCollision(const float* point) {
   RecordCall(addr::kLoadSceneCollision, 0, {A(point)}, point);
+  StreamLoadSceneCollision();
 }
 void SIM_CDECL RequestCollision(const float* position, int32_t area) {
   RecordCall(addr::kRequestCollision, 0, {A(position), U(area)}, position);
@@ -353,6 +361,7 @@ const Routine kRoutines[] = {
     {addr::kIsUpgradeModelLoaded, "streaming: has vehicle upgrade loaded", Impl(&IsUpgradeModelLoaded)},
     {addr::kRequestModel, "streaming: request model", Impl(&RequestModel)},
     {addr::kRequestUpgradeModel, "streaming: request vehicle upgrade", Impl(&RequestUpgradeModel)},
+    {addr::kSetModelDeletable, "streaming: set model is deletable", Impl(&SetModelDeletable)},
     {addr::kLoadAllRequestedModels, "streaming: load all requested models", Impl(&LoadAllRequestedModels)},
     {addr::kLoadScene, "streaming: load scene", Impl(&LoadScene)},
     {addr::kLoadSceneCollision, "streaming: load scene collision", Impl(&LoadSceneCollision)},

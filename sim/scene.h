@@ -64,7 +64,11 @@ std::vector<int32_t> InstalledUpgrades(const Entity* vehicle);
 bool HasUpgrade(const Entity* vehicle, int32_t upgrade);
 // Installs an upgrade as the game's routine does, loading its model first.
 void InstallUpgrade(Entity* vehicle, int32_t upgrade);
-// The paint job index (0-based remap, -1 = none) the game's set-remap routine stored.
+// The paint job index (0-based remap, -1 = none) the game's set-remap routine
+// stored. The routine queues the paint job's texture dictionary (int16 at
+// 0x59A); the get-remap routine (0x6D0B70) answers it only once the car has
+// been rendered with it, -1 before. SetRemapIndex sets it as on a car the
+// game has already drawn.
 int32_t RemapIndexOf(const Entity* vehicle);
 void SetRemapIndex(Entity* vehicle, int32_t index);
 uint8_t NitroChargesOf(const Entity* vehicle);
@@ -142,8 +146,45 @@ void SetModelBoxY(int32_t model, float minY, float maxY);
 void HoldModelLoading(int32_t model, bool held);
 // The texture dictionary number of paint job p (1..4) of a vehicle model (the
 // team's own numbering), -1 when the model has no such paint job; it streams
-// as model 20000 + n and the streaming table at 0x408B25 marks it loaded.
+// as model number (model count + n), 20000 + n unless GameOptions set another
+// count, and the streaming table at 0x408B25 marks it loaded.
 int32_t PaintjobTxd(int32_t model, int32_t paintjob);
+// Changes the texture dictionary the model's record lists for paint job p
+// (a record of a modded game: 5000 and above cannot be streamed).
+void SetPaintjobTxd(int32_t model, int32_t paintjob, uint16_t txd);
+// The synchronous loads (load all requested models 0x40EA10, load scene
+// 0x40EB70, load scene collision 0x40ED80) stall the game until the disk has
+// delivered: each is charged msPerModel for every model it reads and the two
+// scene loads msPerScene besides (2 and 30 ms unless set). The load scene
+// also drops every request not yet loaded that is not kept (flag 2) and
+// deletes the render objects of what is not drawn (SetUndrawnRenderObjects,
+// 400 unless set). Calls counts the calls made from outside the routines.
+struct SyncLoads {
+  uint32_t calls = 0;
+  uint32_t modelsRead = 0;
+  uint32_t chargedMs = 0;
+  uint32_t requestsDropped = 0;
+  uint32_t renderObjectsDropped = 0;
+};
+void SetLoadCharges(uint32_t msPerModel, uint32_t msPerScene);
+void SetUndrawnRenderObjects(uint32_t count);
+// The loads of the last frame, of all frames since Start, and the number of
+// frames that made at least one.
+SyncLoads FrameSyncLoads();
+SyncLoads TotalSyncLoads();
+uint32_t FramesWithSyncLoads();
+// Streaming memory: at most `models` models in memory at once (1000 unless
+// set; 0: no limit). To load one more the game frees the oldest loaded model
+// that no vehicle uses and that is not kept; a model requested with flag 2 is
+// kept until the set-deletable routine (0x409C10) is called for it, whatever
+// happens, game loads included. When nothing can be freed the load waits.
+void SetStreamingBudget(int32_t models);
+int32_t LoadedModelCount();
+uint32_t RefusedLoads();
+// The models kept by flag 2 right now.
+std::vector<int32_t> PinnedModels();
+// One of the game's own requests (flags 0).
+void RequestModelAsGame(int32_t model);
 // While held, no collision counts as loaded. Otherwise collision is loaded
 // around the player (250 m, in the player's area) and wherever it was
 // requested in an earlier frame.

@@ -41,6 +41,7 @@ constexpr uint32_t kTowedBy = 0x4C4;
 constexpr uint32_t kTowing = 0x4C8;
 constexpr uint32_t kWreckState = 0x4D8;
 constexpr uint32_t kParkedMarker = 0x4F8;
+constexpr uint32_t kQueuedRemapTxd = 0x59A;  // int16, -1: none
 // Matrix rows, 16 bytes apart.
 constexpr uint32_t kRight = 0x00;
 constexpr uint32_t kForward = 0x10;
@@ -110,6 +111,12 @@ void ResetVehicles();
 void AddVehicleUpgrade(void* vehicle, int32_t upgrade);
 void SetVehicleRemap(void* vehicle, int32_t index);
 int32_t VehicleRemap(const void* vehicle);
+// The streaming number of the texture dictionary the vehicle's set remap
+// queued (the model count + its index), -1 without one.
+int32_t VehicleRemapTxdModel(const void* vehicle);
+// The render that follows the frame: vehicles in the world show the paint
+// job queued for them once its textures are in memory.
+void RenderVehiclesFrame();
 void PossiblyRemoveVehicleRoutine(void* vehicle);
 // 0x532B00 on a vehicle: its frame follows its matrix again.
 void RefreshVehicleFrame(void* vehicle);
@@ -127,8 +134,19 @@ struct Geometry {
 Geometry GeometryOf(int32_t model);
 // The model of a collision model the simulated game made, or -1.
 int32_t ModelOfCollision(const void* collisionModel);
-void StreamRequest(int32_t model);
+void StreamRequest(int32_t model, int32_t flags);
+// 0x409C10: the model may be freed again.
+void StreamSetDeletable(int32_t model);
+// The synchronous loads: 0x40EA10, 0x40EB70, 0x40ED80.
 void StreamLoadAll();
+void StreamLoadScene();
+void StreamLoadSceneCollision();
+// The main loop's frame: the per-frame load counters start afresh and are
+// totalled at its end.
+void BeginStreamingFrame();
+void EndStreamingFrame();
+// A saved game is loaded: requests and models not kept go.
+void StreamGameLoad();
 bool StreamIsLoaded(int32_t model);
 void MarkModelLoaded(int32_t model);
 // Writes the streaming table's address into the operand at 0x408B25.

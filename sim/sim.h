@@ -41,6 +41,9 @@ struct GameOptions {
   int trailerSites = 1;                 // calls to 0x424F80 in 0x42CD10..0x42CE3B (0..9)
   bool playerPresent = true;            // a game session is running
   bool modelTableUsable = true;         // the model count and table operands are set
+  // The number of model records (0x40CD58); a limit adjuster raises it, and
+  // the texture dictionaries stream as this count + their index.
+  int32_t modelCount = 20000;
   // Game code whose protection cannot be changed: a VirtualProtect call of a
   // module loaded afterwards that covers one of these addresses fails.
   std::vector<uint32_t> lockedCode;

@@ -3,6 +3,14 @@
 // streaming in a later frame, or after a delay the scenario sets), and only
 // a loaded vehicle model has its collision model in its record. Collision of
 // the world streams around the player and wherever it was requested.
+//
+// What it costs the game: the load-all call and the two scene loads read from
+// the disk before they return, so each is charged a time for what it reads
+// and counted per frame; the load scene also throws away the requests not yet
+// loaded and the render objects of everything not drawn. The models share a
+// budget of memory: past it the game frees the oldest model nothing uses,
+// unless it was requested with the game-required flag (2), which keeps it
+// until the set-deletable routine hands it back, game loads included.
 #include <math.h>
 #include <string.h>
 
@@ -29,6 +37,7 @@ struct CollisionModel {
 struct Request {
   uint32_t requestedAt;
   bool loaded;
+  uint64_t loadedOrder;  // when it was loaded, for the memory manager's oldest first
 };
 
 struct CollisionRequestRecord {
@@ -42,8 +51,16 @@ struct CollisionRequestRecord {
 // memory. It covers the models and the texture dictionaries above them.
 constexpr uint32_t kStreamEntrySize = 20;
 constexpr uint32_t kStreamLoadState = 16;
-constexpr int32_t kStreamEntries = 25500;
-std::vector<uint8_t> gStreamTable(kStreamEntries * kStreamEntrySize);
+// The texture dictionaries follow the models: room for the team's numbering.
+constexpr int32_t kTxdEntries = 5500;
+int32_t gStreamEntries;
+std::vector<uint8_t> gStreamTable;
+
+constexpr int32_t kGameRequired = 2;          // request flag: kept once loaded
+constexpr uint32_t kDefaultMsPerModel = 2;
+constexpr uint32_t kDefaultMsPerScene = 30;
+constexpr int32_t kDefaultBudget = 1000;      // models in memory at once
+constexpr uint32_t kDefaultUndrawnObjects = 400;
 
 struct BoxOverride {
   float minY, maxY;
@@ -59,6 +76,15 @@ struct Streaming {
   std::vector<CollisionRequestRecord> collisionRequests;
   uint32_t loadDelay = 0;
   bool collisionHeld = false;
+  std::set<int32_t> pinned;  // requested with flag 2, not handed back
+  int32_t budget = kDefaultBudget;
+  uint64_t loads = 0;        // models loaded so far, for their order
+  uint32_t refusedLoads = 0;
+  uint32_t msPerModel = kDefaultMsPerModel, msPerScene = kDefaultMsPerScene;
+  uint32_t undrawnObjects = kDefaultUndrawnObjects;
+  SyncLoads frame, total;
+  uint32_t framesWithLoads = 0;
+  int depth = 0;             // nesting of the synchronous loads
 };
 Streaming gStreaming;
 
@@ -125,14 +151,74 @@ void AttachCollision(int32_t model, bool attached) {
   Set<uint32_t>(record, layout::kRecordCollision, attached ? AddressOf(CollisionOf(model)->model) : 0);
 }
 
-void LoadDue(bool all) {
+// Whether a live vehicle uses the model: its own, an installed upgrade or the
+// texture dictionary of its paint job.
+bool ModelInUse(int32_t model) {
+  for (const SceneEntity& scene : SceneEntities()) {
+    if (scene.kind != EntityKind::Vehicle) continue;
+    if (ModelOf(scene.entity) == model || HasUpgrade(scene.entity, model)) return true;
+    if (model >= ModelTableCount() && VehicleRemapTxdModel(scene.entity) == model) return true;
+  }
+  return false;
+}
+
+size_t LoadedCount() {
+  size_t loaded = 0;
+  for (const auto& entry : gStreaming.requests) loaded += entry.second.loaded ? 1 : 0;
+  return loaded;
+}
+
+// Makes room for one more model: frees the oldest loaded one that is neither
+// kept nor used. False when there is none.
+bool MakeRoom() {
+  if (gStreaming.budget <= 0 || LoadedCount() < static_cast<size_t>(gStreaming.budget)) return true;
+  int32_t oldest = -1;
+  uint64_t order = UINT64_MAX;
+  for (const auto& entry : gStreaming.requests) {
+    const Request& request = entry.second;
+    if (!request.loaded || request.loadedOrder >= order || gStreaming.pinned.count(entry.first)) continue;
+    if (ModelInUse(entry.first)) continue;
+    oldest = entry.first;
+    order = request.loadedOrder;
+  }
+  if (oldest < 0) return false;
+  UnloadModel(oldest);
+  return true;
+}
+
+// Loads what is due; returns how many models were read.
+uint32_t LoadDue(bool all) {
   const uint32_t now = Clock();
+  std::vector<int32_t> due;
   for (auto& entry : gStreaming.requests) {
     Request& request = entry.second;
     if (request.loaded) continue;
     if (gStreaming.held.count(entry.first)) continue;
-    if (gStreaming.loadDelay == 0 ? all : now - request.requestedAt >= gStreaming.loadDelay) MarkModelLoaded(entry.first);
+    if (gStreaming.loadDelay == 0 ? all : now - request.requestedAt >= gStreaming.loadDelay) due.push_back(entry.first);
   }
+  uint32_t read = 0;
+  for (int32_t model : due) {
+    if (!MakeRoom()) {
+      ++gStreaming.refusedLoads;
+      continue;
+    }
+    MarkModelLoaded(model);
+    ++read;
+  }
+  return read;
+}
+
+void AddLoads(SyncLoads* to, const SyncLoads& add) {
+  to->calls += add.calls;
+  to->modelsRead += add.modelsRead;
+  to->chargedMs += add.chargedMs;
+  to->requestsDropped += add.requestsDropped;
+  to->renderObjectsDropped += add.renderObjectsDropped;
+}
+
+void Charge(const SyncLoads& cost) {
+  AddLoads(&gStreaming.frame, cost);
+  AddLoads(&gStreaming.total, cost);
 }
 
 float HorizontalDistance(float ax, float ay, float bx, float by) { return hypotf(ax - bx, ay - by); }
@@ -173,6 +259,19 @@ int32_t ModelOfCollision(const void* collisionModel) {
 }
 
 void ResetStreaming() {
+  gStreamEntries = ModelTableCount() + kTxdEntries;
+  gStreamTable.assign(static_cast<size_t>(gStreamEntries) * kStreamEntrySize, 0);
+  gStreaming.pinned.clear();
+  gStreaming.budget = kDefaultBudget;
+  gStreaming.loads = 0;
+  gStreaming.refusedLoads = 0;
+  gStreaming.msPerModel = kDefaultMsPerModel;
+  gStreaming.msPerScene = kDefaultMsPerScene;
+  gStreaming.undrawnObjects = kDefaultUndrawnObjects;
+  gStreaming.frame = SyncLoads();
+  gStreaming.total = SyncLoads();
+  gStreaming.framesWithLoads = 0;
+  gStreaming.depth = 0;
   gStreaming.requests.clear();
   gStreaming.collisions.clear();
   gStreaming.modelOfCollision.clear();
@@ -181,7 +280,6 @@ void ResetStreaming() {
   gStreaming.collisionRequests.clear();
   gStreaming.boxOverride.clear();
   gStreaming.held.clear();
-  std::fill(gStreamTable.begin(), gStreamTable.end(), 0);
   gStreaming.loadDelay = 0;
   gStreaming.collisionHeld = false;
   // The model table was built afresh: no vehicle model is in memory, ped
@@ -192,8 +290,70 @@ void ResetStreaming() {
   }
 }
 
-void StreamRequest(int32_t model) { gStreaming.requests.emplace(model, Request{Clock(), false}); }
-void StreamLoadAll() { LoadDue(true); }
+void StreamRequest(int32_t model, int32_t flags) {
+  // A number below the model count with no record behind it (a texture
+  // dictionary numbered as in the unmodified game under a limit adjuster)
+  // streams nothing: the game would read garbage or wait for ever.
+  if (model < 0 || model >= gStreamEntries || (model < ModelTableCount() && !RecordOf(model))) {
+    NoteAnomaly("model number " + std::to_string(model) + " requested, which has no model record or texture "
+                "dictionary behind it");
+    return;
+  }
+  gStreaming.requests.emplace(model, Request{Clock(), false, 0});
+  if (flags & kGameRequired) gStreaming.pinned.insert(model);
+}
+
+void StreamSetDeletable(int32_t model) { gStreaming.pinned.erase(model); }
+
+void StreamLoadAll() {
+  const bool outer = gStreaming.depth++ == 0;
+  const uint32_t read = LoadDue(true);
+  --gStreaming.depth;
+  Charge(SyncLoads{outer ? 1u : 0u, read, read * gStreaming.msPerModel, 0, 0});
+}
+
+// The load scene: the requests not yet loaded and not kept go, the render
+// objects of what is not drawn are deleted, everything around the point is
+// read twice over.
+void StreamLoadScene() {
+  const bool outer = gStreaming.depth++ == 0;
+  uint32_t dropped = 0;
+  for (auto it = gStreaming.requests.begin(); it != gStreaming.requests.end();) {
+    if (!it->second.loaded && !gStreaming.pinned.count(it->first)) {
+      it = gStreaming.requests.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  Charge(SyncLoads{outer ? 1u : 0u, 0, gStreaming.msPerScene, dropped, gStreaming.undrawnObjects});
+  StreamLoadAll();
+  StreamLoadAll();
+  --gStreaming.depth;
+}
+
+void StreamLoadSceneCollision() {
+  const bool outer = gStreaming.depth++ == 0;
+  Charge(SyncLoads{outer ? 1u : 0u, 0, gStreaming.msPerScene, 0, 0});
+  StreamLoadAll();
+  --gStreaming.depth;
+}
+
+void BeginStreamingFrame() { gStreaming.frame = SyncLoads(); }
+void EndStreamingFrame() {
+  if (gStreaming.frame.calls > 0) ++gStreaming.framesWithLoads;
+}
+
+void StreamGameLoad() {
+  // Behind the loading screen the game empties its request list and frees
+  // every model that is not kept.
+  for (auto it = gStreaming.requests.begin(); it != gStreaming.requests.end();) {
+    const int32_t model = it->first;
+    ++it;
+    if (!gStreaming.pinned.count(model)) UnloadModel(model);
+  }
+}
+
 void StreamFrame() {
   LoadDue(true);
   // The line tests of a body are the game's own data: whoever switches them
@@ -219,12 +379,13 @@ void WriteStreamingTable() {
 }
 
 static void SetStreamState(int32_t model, bool loaded) {
-  if (model >= 0 && model < kStreamEntries) gStreamTable[model * kStreamEntrySize + kStreamLoadState] = loaded ? 1 : 0;
+  if (model >= 0 && model < gStreamEntries) gStreamTable[model * kStreamEntrySize + kStreamLoadState] = loaded ? 1 : 0;
 }
 
 void MarkModelLoaded(int32_t model) {
   SetStreamState(model, true);
-  Request& request = gStreaming.requests.emplace(model, Request{Clock(), false}).first->second;
+  Request& request = gStreaming.requests.emplace(model, Request{Clock(), false, 0}).first->second;
+  if (!request.loaded) request.loadedOrder = ++gStreaming.loads;
   request.loaded = true;
   AttachCollision(model, true);
 }
@@ -296,5 +457,24 @@ void SetModelBoundingRadius(int32_t model, float radius) {
 void HoldCollision(bool held) { gStreaming.collisionHeld = held; }
 
 int32_t PaintjobTxd(int32_t model, int32_t paintjob) { return vehicle_models::PaintjobTxd(model, paintjob); }
+
+void SetLoadCharges(uint32_t msPerModel, uint32_t msPerScene) {
+  gStreaming.msPerModel = msPerModel;
+  gStreaming.msPerScene = msPerScene;
+}
+void SetUndrawnRenderObjects(uint32_t count) { gStreaming.undrawnObjects = count; }
+SyncLoads FrameSyncLoads() { return gStreaming.frame; }
+SyncLoads TotalSyncLoads() { return gStreaming.total; }
+uint32_t FramesWithSyncLoads() { return gStreaming.framesWithLoads; }
+
+void SetStreamingBudget(int32_t models) { gStreaming.budget = models; }
+int32_t LoadedModelCount() { return static_cast<int32_t>(LoadedCount()); }
+uint32_t RefusedLoads() { return gStreaming.refusedLoads; }
+std::vector<int32_t> PinnedModels() { return std::vector<int32_t>(gStreaming.pinned.begin(), gStreaming.pinned.end()); }
+
+void RequestModelAsGame(int32_t model) {
+  if (model < 0 || model >= gStreamEntries) return;
+  gStreaming.requests.emplace(model, Request{Clock(), false, 0});
+}
 
 }  // namespace sim

@@ -230,7 +230,8 @@ const uint32_t kPaintjobCount = sizeof kPaintjobs / sizeof kPaintjobs[0];
 // ---- The model table --------------------------------------------------------------------------------
 namespace {
 
-constexpr int32_t kModelCount = 20000;
+constexpr int32_t kLowestModelCount = 20000;  // the game's, and what the records need
+int32_t gModelCount = kLowestModelCount;
 // Record sizes as the game's: vehicle records hold the upgrade list at 0x2D6.
 constexpr uint32_t kVehicleRecordSize = 0x308;
 constexpr uint32_t kSimpleRecordSize = 0x20;
@@ -364,13 +365,14 @@ bool SameNameFolded(const char* a, const char* b) {
 
 }  // namespace
 
-void BuildTable() {
+void BuildTable(int32_t modelCount) {
+  gModelCount = modelCount < kLowestModelCount ? kLowestModelCount : modelCount;
   FillOperations(&gOps);
   gOps.slots[0x10 / 4] = AddressOf(reinterpret_cast<const void*>(&RecordType));
   FillOperations(&gOpsWithoutType);
   gOpsWithoutType.slots[0x10 / 4] = 0;
-  gTable.assign(kModelCount, 0);
-  gKinds.assign(kModelCount, ModelKind::None);
+  gTable.assign(gModelCount, 0);
+  gKinds.assign(gModelCount, ModelKind::None);
   gRecords.clear();
   gByRecord.clear();
   gNames.clear();
@@ -415,7 +417,7 @@ void BuildTable() {
 }
 
 ModelKind KindOfModel(int32_t model) {
-  if (model < 0 || model >= kModelCount || gKinds.empty()) return ModelKind::None;
+  if (model < 0 || model >= gModelCount || gKinds.empty()) return ModelKind::None;
   return gKinds[model];
 }
 
@@ -431,7 +433,7 @@ void* RecordByName(const char* name, int32_t* outId) {
 }
 
 uint32_t TableAddress() { return AddressOf(gTable.data()); }
-int32_t TableCount() { return kModelCount; }
+int32_t TableCount() { return gModelCount; }
 
 void WriteLinkedUpgradeList() {
   uint8_t* list = GameAt<uint8_t>(addr::kLinkedUpgradeList);
@@ -483,7 +485,7 @@ int32_t ComponentKindByte(int32_t id) {
 }
 
 bool VehicleListsUpgrade(int32_t vehicle, int32_t id) {
-  if (vehicle < 0 || vehicle >= kModelCount || !gTable[vehicle]) return false;
+  if (vehicle < 0 || vehicle >= gModelCount || !gTable[vehicle]) return false;
   auto it = gByRecord.find(reinterpret_cast<const void*>(static_cast<uintptr_t>(gTable[vehicle])));
   if (it == gByRecord.end() || it->second.type != kTypeVehicle) return false;
   const uint8_t* record = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(gTable[vehicle]));
@@ -507,6 +509,26 @@ int32_t PaintjobCount(int32_t vehicle) {
 int32_t PaintjobTxd(int32_t vehicle, int32_t paintjob) {
   if (paintjob < 1 || paintjob > kMaxRemaps || paintjob > PaintjobCount(vehicle)) return -1;
   return 1000 + (vehicle - 400) * kMaxRemaps + (paintjob - 1);
+}
+
+uint8_t* VehicleRecord(int32_t vehicle) {
+  if (vehicle < 0 || vehicle >= gModelCount || !gTable[vehicle]) return nullptr;
+  auto it = gByRecord.find(reinterpret_cast<const void*>(static_cast<uintptr_t>(gTable[vehicle])));
+  if (it == gByRecord.end() || it->second.type != kTypeVehicle) return nullptr;
+  return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(gTable[vehicle]));
+}
+
+int32_t RecordRemapTxd(int32_t vehicle, int32_t paintjob) {
+  const uint8_t* record = VehicleRecord(vehicle);
+  if (!record || paintjob < 1 || paintjob > kMaxRemaps) return -1;
+  uint16_t txd;
+  memcpy(&txd, record + kRemapTxdOffset + 2 * paintjob, 2);
+  return txd == 0xFFFF ? -1 : txd;
+}
+
+void SetRecordRemapTxd(int32_t vehicle, int32_t paintjob, uint16_t txd) {
+  uint8_t* record = VehicleRecord(vehicle);
+  if (record && paintjob >= 1 && paintjob <= kMaxRemaps) memcpy(record + kRemapTxdOffset + 2 * paintjob, &txd, 2);
 }
 
 int32_t WheelUpgradesInSet(int32_t set) {

@@ -78,8 +78,8 @@ constexpr int32_t kBadParts = 617;        // "badparts": a car whose upgrade lis
                                           // front bumper and one side-skirt pair
 
 // ---- Used by the rest of the simulated game -----------------------------------------------------
-// Builds the model table (called by every Start).
-void BuildTable();
+// Builds the model table of `modelCount` records (called by every Start).
+void BuildTable(int32_t modelCount);
 ModelKind KindOfModel(int32_t model);
 void* RecordByName(const char* name, int32_t* outId);
 uint32_t TableAddress();
@@ -96,6 +96,10 @@ bool VehicleListsUpgrade(int32_t vehicle, int32_t id);
 int32_t PaintjobCount(int32_t vehicle);
 // The texture dictionary of paint job p (1..4) of a vehicle, -1 when it has none.
 int32_t PaintjobTxd(int32_t vehicle, int32_t paintjob);
+// The texture dictionary the record lists for paint job p (1..4), -1 for
+// none (0xFFFF) or no vehicle record, and a change of it.
+int32_t RecordRemapTxd(int32_t vehicle, int32_t paintjob);
+void SetRecordRemapTxd(int32_t vehicle, int32_t paintjob, uint16_t txd);
 int32_t WheelUpgradesInSet(int32_t set);
 int32_t WheelUpgradeOfSet(int32_t set, int32_t index);
 

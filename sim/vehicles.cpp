@@ -27,6 +27,7 @@ constexpr uint8_t kPlaceholderEntry = 0x7F;  // taken, but no vehicle of the sce
 constexpr int32_t kDoorsUnlocked = 1;
 // An idle trailer hitches itself to a tow bar this close to its coupling.
 constexpr float kHitchReach = 0.4f;
+constexpr int32_t kStreamableTxds = 5000;     // texture dictionaries the streaming has entries for
 
 std::string Hex(const void* pointer) {
   char text[16];
@@ -81,8 +82,8 @@ OperationTable gVehicleOperations;
 // Models whose vehicles get a table with some entries missing (RemoveModelOperation).
 std::map<int32_t, std::unique_ptr<OperationTable>> gModelOperations;
 
-// Paint jobs set on vehicles (the game keeps the remap with the vehicle).
-std::map<const void*, int32_t> gRemaps;
+// Paint jobs set on vehicles and the ones they were rendered with.
+std::map<const void*, int32_t> gRemaps, gAppliedRemaps;
 bool gGameCleanup;
 
 // The vehicle's frame as its render objects see it: the translation and
@@ -264,6 +265,7 @@ void InitVehicle(uint8_t* object) {
   Set<uint32_t>(object, layout::kTowing, 0);
   Set<int32_t>(object, layout::kWreckState, 0);
   Set<int32_t>(object, layout::kParkedMarker, 0);
+  Set<int16_t>(object, layout::kQueuedRemapTxd, -1);
 }
 
 void InitPed(uint8_t* object) {
@@ -295,6 +297,7 @@ void ResetVehicles() {
   gModelOperations.clear();
   gRemaps.clear();
   gFrames.clear();
+  gAppliedRemaps.clear();
   gGameCleanup = false;
   memset(&gPool, 0, sizeof gPool);
   memset(gPool.byteMap, kFreeEntry, sizeof gPool.byteMap);
@@ -321,6 +324,7 @@ void OnEntityCreated(Entity* entity, EntityKind kind) {
 void OnEntityDeleted(Entity* entity, EntityKind kind) {
   gRemaps.erase(entity);
   gFrames.erase(entity);
+  gAppliedRemaps.erase(entity);
   for (auto it = gEntities.begin(); it != gEntities.end(); ++it) {
     if (it->entity != entity) continue;
     if (it->poolIndex >= 0) gPool.byteMap[it->poolIndex] = kFreeEntry;
@@ -482,13 +486,36 @@ void SetVehicleRemap(void* vehicle, int32_t index) {
     NoteAnomaly("paint job " + std::to_string(index) + " set on a model with " + std::to_string(count));
     return;
   }
-  // The game shows a paint job whose textures are not loaded yet once they arrive.
+  // The texture dictionary is queued; the render shows it once its textures
+  // are in memory.
+  const int32_t txd = index < 0 ? -1 : vehicle_models::RecordRemapTxd(ModelOf(entity), index + 1);
+  if (txd >= kStreamableTxds) {
+    NoteAnomaly("paint job " + std::to_string(index) + " set with texture dictionary " + std::to_string(txd) +
+                ", which the game cannot stream: the car would be drawn with textures never loaded");
+  }
   gRemaps[vehicle] = index;
+  Set<int16_t>(vehicle, layout::kQueuedRemapTxd, static_cast<int16_t>(txd));
 }
 
+// The paint job the car was last rendered with: what the get-remap routine answers.
 int32_t VehicleRemap(const void* vehicle) {
-  auto it = gRemaps.find(vehicle);
-  return it == gRemaps.end() ? -1 : it->second;
+  auto it = gAppliedRemaps.find(vehicle);
+  return it == gAppliedRemaps.end() ? -1 : it->second;
+}
+
+int32_t VehicleRemapTxdModel(const void* vehicle) {
+  const int16_t txd = Get<int16_t>(vehicle, layout::kQueuedRemapTxd);
+  return txd < 0 ? -1 : ModelTableCount() + txd;
+}
+
+void RenderVehiclesFrame() {
+  for (const SceneEntity& scene : gEntities) {
+    if (scene.kind != EntityKind::Vehicle || !scene.inWorld) continue;
+    auto queued = gRemaps.find(scene.entity);
+    if (queued == gRemaps.end()) continue;
+    const int32_t txd = VehicleRemapTxdModel(scene.entity);
+    if (txd < 0 || StreamIsLoaded(txd)) gAppliedRemaps[scene.entity] = queued->second;
+  }
 }
 
 // The game's clean-up of one vehicle: a vehicle it may delete (random or
@@ -632,8 +659,17 @@ void InstallUpgrade(Entity* vehicle, int32_t upgrade) {
   MarkModelLoaded(upgrade);
   AddVehicleUpgrade(vehicle, upgrade);
 }
-int32_t RemapIndexOf(const Entity* vehicle) { return VehicleRemap(vehicle); }
-void SetRemapIndex(Entity* vehicle, int32_t index) { SetVehicleRemap(vehicle, index); }
+void SetPaintjobTxd(int32_t model, int32_t paintjob, uint16_t txd) {
+  vehicle_models::SetRecordRemapTxd(model, paintjob, txd);
+}
+int32_t RemapIndexOf(const Entity* vehicle) {
+  auto it = gRemaps.find(vehicle);
+  return it == gRemaps.end() ? -1 : it->second;
+}
+void SetRemapIndex(Entity* vehicle, int32_t index) {
+  SetVehicleRemap(vehicle, index);
+  if (IsVehicle(vehicle)) gAppliedRemaps[vehicle] = index;
+}
 uint8_t NitroChargesOf(const Entity* vehicle) { return Bytes(vehicle)[layout::kNitroCount]; }
 uint8_t ColourOf(const Entity* vehicle, int channel) { return Bytes(vehicle)[layout::kColours + (channel & 3)]; }
 void SetColour(Entity* vehicle, int channel, uint8_t colour) { Bytes(vehicle)[layout::kColours + (channel & 3)] = colour; }

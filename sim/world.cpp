@@ -118,7 +118,7 @@ void ResetWorld(const GameOptions& options) {
   gWorld.playerVehicle = nullptr;
   gWorld.lastMessage.clear();
   gWorld.anomalies.clear();
-  vehicle_models::BuildTable();
+  vehicle_models::BuildTable(options.modelCount);
   ResetScene();
   if (options.playerPresent) SetPlayerPresent(true);
 }

@@ -246,6 +246,9 @@ void ReloadConfigSlot(ConfigSlot* slot, bool showMessages) {
   config.y = position.y;
   config.z = position.z;
   config.angle = position.angle;
+  // The models of the old reading go back; the spawn asks for those of the
+  // new one.
+  HandBackKeptModels(slot);
   slot->runtime.modelsRequested = 0;
 
   ReadTuningAndTrailers(slot, path);

@@ -18,6 +18,10 @@ enum class SlotState : int32_t {
   LeftNear = 5,  // the player left the car near its configured place
 };
 
+// The car, ten trailers, thirteen parts with a linked partner each and a
+// paint job's texture dictionary.
+constexpr int32_t kMaxKeptModels = 38;
+
 struct SlotRuntime {
   SlotState state;          // any value outside the list makes the slot be skipped
   Vehicle* vehicle;         // registered with the game while non-null
@@ -28,6 +32,16 @@ struct SlotRuntime {
 
   Vehicle* trailerVehicles[10];  // created trailers in chain order, each registered
   int32_t trailersCreated;
+
+  // Models (car, trailers, parts with their linked partners, the paint job's
+  // texture dictionary) this slot asked the game to keep in memory; each is
+  // handed back once the car stands or the slot stops waiting for it.
+  int32_t keptModels[kMaxKeptModels];
+  int32_t keptCount;
+  // The last attempt found no ground under the car: its model and height
+  // above base, so that the next attempts probe before making a vehicle.
+  int32_t groundMissModel;
+  float groundMissHeight;
 };
 
 }  // namespace zeb

@@ -6,8 +6,10 @@
 #include "config/scan_memory.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "game/models.h"
 #include "game/references.h"
 #include "game/vehicles.h"
+#include "game/streaming.h"
 #include "game/system.h"
 
 namespace zeb {
@@ -301,6 +303,7 @@ void AddNewFiles() {
 void ClearLeftoverSlots() {
   for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
     DropSlotReferences(&gSlotTable.slots[i]);
+    HandBackKeptModels(&gSlotTable.slots[i]);
     ResetSlotRecord(&gSlotTable.slots[i]);
   }
   gSlotTable.slotCount = 0;
@@ -394,6 +397,7 @@ void ClearSlot(ConfigSlot* slot) {
   // The game holds the addresses of the registered car and trailer entries;
   // they are given back before the slot's memory is reused.
   DropSlotReferences(slot);
+  HandBackKeptModels(slot);
   ResetSlotRecord(slot);
   TrimSlotCount();
   if (gScan.filesWaitForSlot) NoteListingIncomplete();
@@ -551,10 +555,14 @@ void InstallPendingLiveSlot() {
     // appears where the player stands.
     ConfigSlot* slot = &gSlotTable.slots[existing];
     HandSlotVehiclesToGame(slot);
-    const int32_t modelsRequested = slot->runtime.modelsRequested;
+    // What was requested is still asked for, and the models the game keeps
+    // for the slot stay noted, so that they are handed back in time.
+    const SlotRuntime before = slot->runtime;
     CopyText(pending.fileName, sizeof pending.fileName, slot->fileName);  // the name as the slot knows it
     FillLiveSlot(slot, pending);
-    slot->runtime.modelsRequested = modelsRequested;  // what was requested is still asked for
+    slot->runtime.modelsRequested = before.modelsRequested;
+    slot->runtime.keptCount = before.keptCount;
+    CopyBytes(slot->runtime.keptModels, before.keptModels, sizeof before.keptModels);
     LogEvent("CREATOR_SLOT_REUSED", slot->fileName, slot->config.model, slot->config.interior, existing);
     FillBytes(&pending, 0, sizeof pending);
     return;
@@ -589,7 +597,11 @@ void InstallPendingLiveSlot() {
 void NoteSlotFileInDoubt() { gScan.slotsInDoubt = true; }
 
 void EmptySlotTable() {
-  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
+  // The game keeps the cars; the models kept for slots still waiting go back.
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    DropSlotReferences(&gSlotTable.slots[i]);
+    HandBackKeptModels(&gSlotTable.slots[i]);
+  }
   FillBytes(gSlotTable.slots, 0, sizeof gSlotTable.slots);
   if (gSlotCleared) gSlotCleared(-1);
   gSlotTable.slotCount = 0;
@@ -614,7 +626,64 @@ void DropSlotReferences(ConfigSlot* slot) {
 }
 
 void DropAllSlotReferences() {
-  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) DropSlotReferences(&gSlotTable.slots[i]);
+  for (int32_t i = 0; i < gSlotTable.slotCount; ++i) {
+    DropSlotReferences(&gSlotTable.slots[i]);
+    HandBackKeptModels(&gSlotTable.slots[i]);
+  }
+}
+
+namespace {
+
+bool IsKept(const SlotRuntime& runtime, int32_t modelId) {
+  for (int32_t i = 0; i < runtime.keptCount && i < kMaxKeptModels; ++i) {
+    if (runtime.keptModels[i] == modelId) return true;
+  }
+  return false;
+}
+
+// Notes the model; false when the list is full (the list holds every model a
+// car file can name, so only a fault gets there).
+bool NoteKept(SlotRuntime* runtime, int32_t modelId) {
+  if (IsKept(*runtime, modelId)) return true;
+  if (runtime->keptCount < 0 || runtime->keptCount >= kMaxKeptModels) return false;
+  runtime->keptModels[runtime->keptCount++] = modelId;
+  return true;
+}
+
+// The part the game requests together with an upgrade, -1 when none.
+int32_t LinkedPartner(int32_t upgradeId) {
+  int32_t count = HostLinkedUpgradeCount();
+  if (count < 1 || count > game::kLinkedUpgradeCapacity) return -1;
+  return HostFindOtherUpgrade(upgradeId);
+}
+
+}  // namespace
+
+void RequestKeptModel(ConfigSlot* slot, int32_t modelId) {
+  if (!slot) return;
+  HostRequestModel(modelId, NoteKept(&slot->runtime, modelId) ? game::kRequestFlags : 0);
+}
+
+void RequestKeptUpgrade(ConfigSlot* slot, int32_t upgradeId) {
+  if (!slot) return;
+  SlotRuntime& runtime = slot->runtime;
+  bool keep = IsKept(runtime, upgradeId);
+  if (!keep) {
+    // The game keeps the linked partner with it: both are noted, or neither
+    // is kept.
+    const int32_t saved = runtime.keptCount;
+    const int32_t partner = LinkedPartner(upgradeId);
+    keep = NoteKept(&runtime, upgradeId) && (partner < 0 || NoteKept(&runtime, partner));
+    if (!keep) runtime.keptCount = saved;
+  }
+  HostRequestUpgradeModel(upgradeId, keep ? game::kRequestFlags : 0);
+}
+
+void HandBackKeptModels(ConfigSlot* slot) {
+  if (!slot) return;
+  SlotRuntime& runtime = slot->runtime;
+  for (int32_t i = 0; i < runtime.keptCount && i < kMaxKeptModels; ++i) HostSetModelDeletable(runtime.keptModels[i]);
+  runtime.keptCount = 0;
 }
 
 void SetSlotClearedHandler(SlotClearedHandler handler) { gSlotCleared = handler; }

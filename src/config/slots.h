@@ -103,5 +103,10 @@ void EmptySlotTable();
 void DropSlotReferences(ConfigSlot* slot);
 // Drops the car and trailer references of every slot; the vehicles stay with the game.
 void DropAllSlotReferences();
+// Requests a model (an upgrade: with its linked partner) with the keep flag
+// and notes it in the slot; HandBackKeptModels makes each deletable again.
+void RequestKeptModel(ConfigSlot* slot, int32_t modelId);
+void RequestKeptUpgrade(ConfigSlot* slot, int32_t upgradeId);
+void HandBackKeptModels(ConfigSlot* slot);
 
 }  // namespace zeb

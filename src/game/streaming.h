@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "game/access.h"
+#include "game/models.h"
 
 namespace zeb {
 
@@ -12,6 +13,9 @@ namespace routine {
 constexpr uint32_t kIsUpgradeModelLoaded = 0x407820;
 constexpr uint32_t kRequestModel = 0x4087E0;
 constexpr uint32_t kRequestUpgradeModel = 0x408C70;
+constexpr uint32_t kSetModelDeletable = 0x409C10;
+// Synchronous: reads every requested model from the disk before it returns,
+// so the frame stalls as long as the disk takes. Never from a per-tick path.
 constexpr uint32_t kLoadRequestedModels = 0x40EA10;
 }  // namespace routine
 }  // namespace game
@@ -27,9 +31,9 @@ constexpr uint32_t kLoadState = 16;   // byte
 constexpr uint8_t kLoaded = 1;
 constexpr uint32_t kLowestTable = 0x10000;
 }  // namespace streaming_info
-// Texture dictionaries are streamed as model numbers above the models.
-constexpr int32_t kTxdModelBase = 20000;
-// The streaming flags of every model and upgrade request the module makes.
+// The streaming flags of every model and upgrade request the module makes:
+// game required, so that the model, once loaded, stays in memory until it is
+// handed back with HostSetModelDeletable (no game load clears the flag).
 constexpr int32_t kRequestFlags = 2;
 }  // namespace game
 
@@ -55,6 +59,14 @@ inline bool HostStreamingEntryLoaded(int32_t modelNumber) {
                                                              game::streaming_info::kEntrySize);
   return entry[game::streaming_info::kLoadState] == game::streaming_info::kLoaded;
 }
+// 0x409C10, cdecl (int model): clears the game-required flag, so that the
+// game may free the model once nothing uses it.
+inline void HostSetModelDeletable(int32_t modelId) {
+  game::Routine<void ZEB_CDECL(int32_t)>(game::routine::kSetModelDeletable)(modelId);
+}
+// Texture dictionaries are streamed as model numbers right after the model
+// records: the model count (raised by limit adjusters) plus their index.
+inline int32_t HostTxdStreamingId(int32_t txd) { return HostModelCount() + txd; }
 inline void HostLoadRequestedModels() {
   game::Routine<void ZEB_CDECL(uint32_t)>(game::routine::kLoadRequestedModels)(0);
 }

@@ -61,6 +61,9 @@ constexpr uint32_t kTowedBy = 0x4C4;          // vehicle pointer: the vehicle th
 constexpr uint32_t kTowing = 0x4C8;           // vehicle pointer: the vehicle this one tows
 constexpr uint32_t kDoorLock = 0x4F8;         // int32: the door lock status
 constexpr int32_t kDoorsUnlocked = 1;         // what a parked car gets: anyone may get in
+// int16: the paint job's texture dictionary the set-remap routine queued (-1
+// none). The get-remap routine answers only after the car's first render.
+constexpr uint32_t kQueuedRemapTxd = 0x59A;
 constexpr uint32_t kAlarm = 0x45C;            // u16: ms the alarm still sounds
 constexpr uint32_t kNitroStrength = 0x49C;    // float, read by the manual nitro
 constexpr uint32_t kWreckState = 0x4D8;       // int32, saved and put back around a wreck
@@ -179,7 +182,12 @@ inline Vehicle* HostCreateTemporaryVehicle(int32_t modelId, const float* positio
   return game::Routine<Vehicle* ZEB_CDECL(int32_t, float, float, float, uint32_t)>(
       game::routine::kCreateTemporaryVehicle)(modelId, position[0], position[1], position[2], 0);
 }
-// 0x6D0B70, thiscall (this) -> the current zero-based paintjob, negative for none.
+// The paint job's texture dictionary the last set remap queued, -1 for none.
+inline int32_t HostVehicleQueuedRemapTxd(const Vehicle* vehicle) {
+  return game::Field<int16_t>(vehicle, game::vehicle::kQueuedRemapTxd);
+}
+// 0x6D0B70, thiscall (this) -> the zero-based paint job the car was last drawn
+// with, negative for none (still -1 right after a set remap).
 inline int32_t HostGetRemap(Vehicle* vehicle) {
   return game::Routine<int32_t ZEB_THISCALL(Vehicle*)>(game::routine::kGetRemap)(vehicle);
 }

@@ -26,18 +26,26 @@ namespace {
 
 constexpr uint32_t kExteriorSettleMs = 200;
 
-bool IsRequestableModel(int32_t modelId) { return modelId >= 0 && modelId < HostModelCount(); }
+// A model the game has a record for: any other number streams nothing.
+bool IsRequestableModel(int32_t modelId) { return HostModelRecord(modelId) != nullptr; }
 
-// Requests the car, tuning and trailer models ahead of the spawn.
+// Requests the car, tuning and trailer models ahead of the spawn, kept in
+// memory until the car stands or the slot stops waiting for them.
 void Preload(ConfigSlot* slot) {
   const CarConfig& config = slot->config;
-  if (IsRequestableModel(config.model)) HostRequestModel(config.model, game::kRequestFlags);
+  if (IsRequestableModel(config.model)) RequestKeptModel(slot, config.model);
   PreloadTuning(slot);
   int32_t trailers = config.trailerCount < kMaxTrailers ? config.trailerCount : kMaxTrailers;
   for (int32_t i = 0; i < trailers; ++i) {
-    if (IsRequestableModel(config.trailerModel[i])) HostRequestModel(config.trailerModel[i], game::kRequestFlags);
+    if (IsRequestableModel(config.trailerModel[i])) RequestKeptModel(slot, config.trailerModel[i]);
   }
   slot->runtime.modelsRequested = 1;
+}
+
+// The player is near enough, in the right area, for the slot's models to be
+// wanted in memory.
+bool WithinPreload(const CarConfig& config, const TickContext& context, float squaredDistance) {
+  return squaredDistance <= kPreloadSquared && (config.interior == 0 || context.playerArea == config.interior);
 }
 
 // The area gate and the 140 m gate of a spawn.
@@ -90,10 +98,14 @@ void UpdateWaitingSlot(ConfigSlot* slot, const TickContext& context, float squar
   const CarConfig& config = slot->config;
   SlotRuntime& runtime = slot->runtime;
   if (IsSlotFar(config, context, squaredDistance)) runtime.reloadArmed = 1;
-  if (runtime.spawnEnabled == 1 && runtime.modelsRequested == 0 && squaredDistance <= kPreloadSquared &&
-      (config.interior == 0 || context.playerArea == config.interior)) {
-    Preload(slot);
+  const bool wanted = WithinPreload(config, context, squaredDistance);
+  if (!wanted) {
+    // The player turned away before the car stood: the game may free its
+    // models again, and the next approach requests them anew.
+    if (runtime.keptCount > 0) HandBackKeptModels(slot);
+    runtime.modelsRequested = 0;
   }
+  if (runtime.spawnEnabled == 1 && runtime.modelsRequested == 0 && wanted) Preload(slot);
   if (!SpawnGatesPass(config, context, squaredDistance)) return;
   if (runtime.reloadArmed) {
     // Cleared first: a file that cannot be opened now arms the reload again,
@@ -193,6 +205,15 @@ bool HasCarInWorld(SlotState state) {
   return state == SlotState::Spawned || state == SlotState::Entered || state == SlotState::LeftNear;
 }
 
+// Only a slot waiting to spawn keeps models in memory: one that went to wait
+// far (an occupied place), lost its car or was released gives them back.
+void StopKeepingUnlessWaiting(ConfigSlot* slot) {
+  SlotRuntime& runtime = slot->runtime;
+  if (runtime.state == SlotState::Idle || runtime.state == SlotState::Rearmed) return;
+  if (runtime.keptCount > 0) HandBackKeptModels(slot);
+  runtime.modelsRequested = 0;
+}
+
 }  // namespace
 
 void WorldUpdate() {
@@ -224,6 +245,7 @@ void WorldUpdate() {
     if (!SlotInUse(*slot)) continue;
     const float squaredDistance = SlotSquaredDistance(slot->config, context);
     if (HasCarInWorld(slot->runtime.state) && slot->runtime.trailersCreated > 0) WatchTrailers(slot);
+    StopKeepingUnlessWaiting(slot);
     switch (slot->runtime.state) {
       case SlotState::Idle:
       case SlotState::Rearmed:

@@ -36,19 +36,53 @@ bool IsGroundClass(ModelClass modelClass) {
          modelClass == 9;
 }
 
+// The collision at the place is requested and waited for, outside as in an
+// interior: the game's scene loads would stall the frame for the disk and
+// throw away what the game itself was streaming.
 bool CollisionReady(const ConfigSlot* slot, const float* pos) {
   int32_t interior = slot->config.interior;
-  if (interior != 0) {
-    HostRequestCollision(pos, interior);
-    if (HostIsCollisionLoaded(pos, interior)) return true;
-    LogSlotEvent(slot, "INTERIOR_COLLISION_WAIT", kAbsent);
-    return false;
+  HostRequestCollision(pos, interior);
+  if (HostIsCollisionLoaded(pos, interior)) return true;
+  LogSlotEvent(slot, interior != 0 ? "INTERIOR_COLLISION_WAIT" : "EXTERIOR_COLLISION_WAIT", kAbsent);
+  return false;
+}
+
+// The car and trailer models are in memory. They were requested at 180 m;
+// each attempt asks again, so that a request the game dropped is renewed.
+// A trailer model without a record is left to the chain, which stops there.
+bool ModelsStreamed(ConfigSlot* slot) {
+  const CarConfig& config = slot->config;
+  RequestKeptModel(slot, config.model);
+  if (!ModelReady(config.model)) return false;
+  const int32_t trailers = config.trailerCount < kMaxTrailers ? config.trailerCount : kMaxTrailers;
+  bool ready = true;
+  for (int32_t i = 0; i < trailers; ++i) {
+    const int32_t model = config.trailerModel[i];
+    if (!HostModelRecord(model)) continue;
+    RequestKeptModel(slot, model);
+    ready = ready && ModelReady(model);
   }
-  HostLoadSceneCollision(pos);
-  HostLoadScene(pos);
-  HostRequestCollision(pos, 0);
-  if (HostIsCollisionLoaded(pos, 0)) return true;
-  LogSlotEvent(slot, "EXTERIOR_COLLISION_WAIT", kAbsent);
+  return ready;
+}
+
+void LogGroundMiss(const ConfigSlot* slot, float height) {
+  LogSlotEvent(slot, slot->config.interior != 0 ? "INTERIOR_LOCAL_GROUND_MISS" : "EXTERIOR_LOCAL_GROUND_MISS",
+               TruncateToInt32(height * 1000.0f));
+}
+
+// After a ground miss the height above base of the model is known: the
+// ground is probed again before any vehicle is made, so that a place without
+// ground costs a waiting slot one probe per tick instead of a vehicle made
+// and deleted. False (the miss logged) while there is still no ground.
+bool GroundFoundAgain(ConfigSlot* slot, const float* pos) {
+  SlotRuntime& runtime = slot->runtime;
+  if (runtime.groundMissModel != slot->config.model || runtime.groundMissModel == 0) return true;
+  float groundZ = 0.0f;
+  if (ProbeGround(pos, runtime.groundMissHeight, &groundZ, nullptr, nullptr)) {
+    runtime.groundMissModel = 0;
+    return true;
+  }
+  LogGroundMiss(slot, runtime.groundMissHeight);
   return false;
 }
 
@@ -173,11 +207,10 @@ void SpawnAttempt(ConfigSlot* slot) {
   if (!UsablePlace(config)) return;
 
   if (!CollisionReady(slot, pos)) return;
-  HostRequestModel(config.model, game::kRequestFlags);
-  HostLoadRequestedModels();
-  if (!ModelReady(config.model)) return;
+  if (!ModelsStreamed(slot)) return;
   ResolvedTuning tuning;
   if (TuningStreamReady(slot, &tuning) != 1) return;
+  if (IsGroundClass(modelClass) && !GroundFoundAgain(slot, pos)) return;
 
   Vehicle* vehicle = HostCreateVehicle(config.model, game::created_by::kParked);
   if (!vehicle) {
@@ -197,8 +230,9 @@ void SpawnAttempt(ConfigSlot* slot) {
       LogSlotEvent(slot, inside ? "INTERIOR_LOCAL_GROUND_OK" : "EXTERIOR_LOCAL_GROUND_OK",
                    TruncateToInt32(groundZ * 1000.0f));
     } else {
-      LogSlotEvent(slot, inside ? "INTERIOR_LOCAL_GROUND_MISS" : "EXTERIOR_LOCAL_GROUND_MISS",
-                   TruncateToInt32(height * 1000.0f));
+      LogGroundMiss(slot, height);
+      runtime.groundMissModel = config.model;
+      runtime.groundMissHeight = height;
       HostDeleteVehicle(vehicle);
       return;
     }
@@ -236,6 +270,8 @@ void SpawnAttempt(ConfigSlot* slot) {
   }
   runtime.spawnCount += 1;
   if (config.trailerCount > 0) BuildTrailerChain(slot);
+  // The car and its trailers hold their models now.
+  HandBackKeptModels(slot);
   runtime.modelsRequested = 0;
   LogSlotEvent(slot, "SPAWN", runtime.spawnCount);
   runtime.state = SlotState::Spawned;

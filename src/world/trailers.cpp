@@ -263,8 +263,7 @@ void BuildTrailerChain(ConfigSlot* slot) {
       stoppedAt = i;
       break;
     }
-    HostRequestModel(model, game::kRequestFlags);
-    HostLoadRequestedModels();
+    // Requested at 180 m and waited for by the spawn: nothing is loaded here.
     if (!ModelReady(model)) {
       LogTrailer(slot, i, "TRAILER_MODEL_NOT_READY", i + 1);
       stoppedAt = i;

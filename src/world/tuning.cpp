@@ -167,10 +167,10 @@ void PreloadTuning(ConfigSlot* slot) {
   ResolvedTuning record;
   ResolveTuning(slot, &record);
   for (int32_t i = 0; i < kResolvedTuningEntries; ++i) {
-    if (Requested(record, i)) HostRequestUpgradeModel(record.entry[i], game::kRequestFlags);
+    if (Requested(record, i)) RequestKeptUpgrade(slot, record.entry[i]);
   }
   int32_t txd = UsableRemapTxd(slot->config.model, record.entry[kPaintjob]);
-  if (txd >= 0) HostRequestModel(game::kTxdModelBase + txd, game::kRequestFlags);
+  if (txd >= 0) RequestKeptModel(slot, HostTxdStreamingId(txd));
 }
 
 int32_t TuningStreamReady(ConfigSlot* slot, ResolvedTuning* record) {
@@ -183,7 +183,7 @@ int32_t TuningStreamReady(ConfigSlot* slot, ResolvedTuning* record) {
   int32_t requests = 0;
   for (int32_t i = 0; i < kResolvedTuningEntries; ++i) {
     if (!Requested(*record, i)) continue;
-    HostRequestUpgradeModel(record->entry[i], game::kRequestFlags);
+    RequestKeptUpgrade(slot, record->entry[i]);
     ++requests;
   }
   const int32_t paintjob = record->entry[kPaintjob];
@@ -191,13 +191,15 @@ int32_t TuningStreamReady(ConfigSlot* slot, ResolvedTuning* record) {
   if (paintjob > 0 && txd < 0) LogSlotEvent(slot, "TUNING_REMAP_TXD_UNSUPPORTED", paintjob);
   if (txd >= 0) {
     ++requests;
-    HostRequestModel(game::kTxdModelBase + txd, game::kRequestFlags);
+    RequestKeptModel(slot, HostTxdStreamingId(txd));
     LogSlotEvent(slot, "TUNING_REMAP_TXD_REQUEST", txd);
   }
   if (requests == 0) return 1;
-  HostLoadRequestedModels();
+  // No load here: the models were requested when the player came within
+  // 180 m and stream in over the next frames; until they are in memory the
+  // spawn waits and asks again.
   if (txd >= 0) {
-    if (!HostStreamingEntryLoaded(game::kTxdModelBase + txd)) {
+    if (!HostStreamingEntryLoaded(HostTxdStreamingId(txd))) {
       LogSlotEvent(slot, "TUNING_REMAP_STREAM_WAIT", txd);
       return 0;
     }
@@ -256,10 +258,15 @@ void ApplyTuning(ConfigSlot* slot, Vehicle* vehicle, const ResolvedTuning* recor
     ModelRecord* model = VehicleRecord(slot->config.model);
     int32_t remaps = model ? HostRemapCount(model) : 0;
     if (remaps >= kRemapCountLimit) remaps = 0;
-    if (model && paintjob <= remaps) {
+    // A paint job whose texture dictionary cannot be streamed is never set:
+    // the game would draw the car with textures it never loaded.
+    const int32_t txd = UsableRemapTxd(slot->config.model, paintjob);
+    if (model && paintjob <= remaps && txd >= 0) {
       HostSetRemap(vehicle, paintjob - 1);
       LogSlotEvent(slot, "TUNING_APPLY_PAINTJOB", paintjob);
-      bool kept = HostGetRemap(vehicle) == paintjob - 1;
+      // The game answers the paint job only after the car's first render;
+      // what the car will show is the dictionary the set call queued.
+      bool kept = HostVehicleQueuedRemapTxd(vehicle) == txd;
       LogSlotEvent(slot, kept ? "TUNING_REMAP_INDEX_PASS" : "TUNING_REMAP_INDEX_MISMATCH", paintjob);
     }
   }

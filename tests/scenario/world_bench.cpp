@@ -169,30 +169,84 @@ std::string SingleCar(int model, const char* extra) {
 }
 
 // The frame that spawns the car of `file`, timed `repeats` times, each in a
-// fresh game with the module loaded anew.
-std::vector<double> SpawnFrames(const LARGE_INTEGER& frequency, const std::string& file, int repeats,
-                                bool keepCallLog) {
+// fresh game with the module loaded anew, and the load time the simulated
+// game charged in it (its stand-in for the disk, milliseconds). Models
+// loaded: the player waited 2 s within 180 m before he came within 140 m, so
+// that the game had streamed them in; otherwise he appears within 140 m and
+// the car's models are requested in the same tick.
+struct SpawnFigures {
   std::vector<double> times;
+  std::vector<double> chargedMs;
+};
+SpawnFigures SpawnFrames(const LARGE_INTEGER& frequency, const std::string& file, int repeats, bool keepCallLog,
+                         bool modelsLoaded = false) {
+  SpawnFigures figures;
   for (int r = 0; r < repeats; ++r) {
     sim::Start();
     const std::string folder = PrepareFolder("bench_world_one", 0);
     scanfiles::WriteFile(folder + "\\parked_cars\\a.ini", file);
-    sim::MovePlayer(sim::Vec3{kSpawnX + 30.0f, kSpawnY, 13.3f});
+    sim::MovePlayer(sim::Vec3{kSpawnX + (modelsLoaded ? 160.0f : 30.0f), kSpawnY, 13.3f});
     sim::ModuleHandle module = sim::LoadModule(folder);
-    if (!module) return times;
+    if (!module) return figures;
     sim::RunFrame();
+    if (modelsLoaded) {
+      sim::RunFrames(100);
+      sim::MovePlayer(sim::Vec3{kSpawnX + 30.0f, kSpawnY, 13.3f});
+    }
     sim::SetCallDetailsKept(keepCallLog);
     for (int i = 0; i < 500; ++i) {
       const uint32_t created = sim::CallCount(sim::addr::kNewVehicleForModel);
       const double time = TimedFrame(frequency);
       if (sim::CallCount(sim::addr::kNewVehicleForModel) != created) {
-        times.push_back(time);
+        figures.times.push_back(time);
+        figures.chargedMs.push_back(sim::FrameSyncLoads().chargedMs);
         break;
       }
     }
     sim::UnloadModule(module);
   }
-  return times;
+  return figures;
+}
+
+// World-update frames of one slot whose place has no ground (the spawn waits
+// and tries again every tick) and, once the ground is there, of the same
+// slot with its car standing: wall time and game routine calls per frame.
+struct TickFigures {
+  std::vector<double> waiting, standing;
+  double waitingCalls = 0, standingCalls = 0;
+  uint32_t chargedMs = 0;
+};
+TickFigures WaitingTicks(const LARGE_INTEGER& frequency, bool keepCallLog) {
+  TickFigures figures;
+  sim::Start();
+  const std::string folder = PrepareFolder("bench_world_wait", 0);
+  scanfiles::WriteFile(folder + "\\parked_cars\\a.ini", SingleCar(560, ""));
+  sim::AddGroundPatch({kSpawnX - 5.0f, kSpawnY - 5.0f, kSpawnX + 5.0f, kSpawnY + 5.0f, 0.0f, 0.0f, 0.0f, false});
+  sim::MovePlayer(sim::Vec3{kSpawnX + 30.0f, kSpawnY, 13.3f});
+  sim::ModuleHandle module = sim::LoadModule(folder);
+  if (!module) return figures;
+  sim::RunFrames(50);
+  sim::SetCallDetailsKept(keepCallLog);
+  const uint32_t charged = sim::TotalSyncLoads().chargedMs;
+  auto measure = [&](std::vector<double>* times, double* calls) {
+    uint64_t total = 0;
+    for (int i = 0; i < 2500; ++i) {
+      const uint32_t positions = sim::CallCount(sim::addr::kFindPlayerCentreOfWorld);
+      const uint32_t sequence = sim::LastCallSequence();
+      const double time = TimedFrame(frequency);
+      if (sim::CallCount(sim::addr::kFindPlayerCentreOfWorld) - positions != 3) continue;
+      times->push_back(time);
+      total += sim::LastCallSequence() - sequence;
+    }
+    *calls = times->empty() ? 0.0 : static_cast<double>(total) / times->size();
+  };
+  measure(&figures.waiting, &figures.waitingCalls);
+  sim::AddGroundPatch({kSpawnX - 5.0f, kSpawnY - 5.0f, kSpawnX + 5.0f, kSpawnY + 5.0f, 13.0f});
+  sim::RunFrames(50);
+  measure(&figures.standing, &figures.standingCalls);
+  figures.chargedMs = sim::TotalSyncLoads().chargedMs - charged;
+  sim::UnloadModule(module);
+  return figures;
 }
 
 // One call of the game's clean-up through the patched site with 512 guarded
@@ -523,28 +577,57 @@ int main(int argc, char** argv) {
   sim::UnloadModule(module);
   bool clean = sim::Anomalies().empty();
 
-  // One spawn frame of a single car, in fresh games (the same floor).
+  // One spawn frame of a single car, in fresh games: against one read of its
+  // file; the frame's figure includes the load time the simulated game
+  // charged in it (its stand-in for the disk).
   const int repeats = 15;
-  const std::vector<double> stock = SpawnFrames(frequency, SingleCar(560, ""), repeats, keepCallLog);
-  const std::vector<double> tuned = SpawnFrames(
-      frequency,
+  const std::string stockFile = SingleCar(560, "");
+  const std::string tunedFile =
       SingleCar(560,
                 "\r\n[TUNING]\r\nFrontBumper=1\r\nSideSkirt=1\r\nRearBumper=1\r\nSpoiler=1\r\nExhaust=1\r\nRoof=1\r\n"
-                "WheelType=1\r\nPaintjob=2\r\nNitro=2\r\nHydraulics=1\r\nStereo=1\r\nColor=3,1,-1,-1\r\n"),
-      repeats, keepCallLog);
-  const std::vector<double> truck = SpawnFrames(frequency, SingleCar(403, ""), repeats, keepCallLog);
-  const std::vector<double> chain = SpawnFrames(
-      frequency,
+                "WheelType=1\r\nPaintjob=2\r\nNitro=2\r\nHydraulics=1\r\nStereo=1\r\nColor=3,1,-1,-1\r\n");
+  const std::string chainFile =
       SingleCar(403,
                 "\r\n[TUNING]\r\nWheelType=1\r\nNitro=2\r\nHydraulics=1\r\nStereo=1\r\nColor=1,2,3,4\r\n"
-                "\r\n[TRAILER_1]\r\nTrailer=591\r\nAngle=15\r\n\r\n[TRAILER_2]\r\nTrailer=435\r\nAngle=-10\r\n"),
-      repeats, keepCallLog);
-  printf("\nThe frame that spawns one car, each in a fresh game (the game's frame subtracted):\n");
-  printf("  %-44s %7s %10s %10s\n", "microseconds per frame", "frames", "median", "worst");
-  PrintSpread("stock Sultan", stock, baseline);
-  PrintSpread("fully tuned Sultan (11 parts, paint job)", tuned, baseline);
-  PrintSpread("stock Linerunner", truck, baseline);
-  PrintSpread("tuned Linerunner with two trailers at angles", chain, baseline);
+                "\r\n[TRAILER_1]\r\nTrailer=591\r\nAngle=15\r\n\r\n[TRAILER_2]\r\nTrailer=435\r\nAngle=-10\r\n");
+  struct SpawnCase {
+    const char* name;
+    const std::string* file;
+  };
+  const SpawnCase spawnCases[] = {{"stock Sultan", &stockFile},
+                                  {"fully tuned Sultan (11 parts, paint job)", &tunedFile},
+                                  {"tuned Linerunner with two trailers", &chainFile}};
+  printf("\nThe frame that spawns one car, each in a fresh game (the game's frame subtracted; charged: the load time "
+         "the simulated game charged in that frame, %u ms per model read, %u ms per scene load):\n",
+         2u, 30u);
+  printf("  %-56s %7s %10s %10s %10s %10s\n", "microseconds per frame", "frames", "median", "worst", "charged",
+         "ratio");
+  for (const SpawnCase& spawnCase : spawnCases) {
+    for (bool loaded : {false, true}) {
+      const SpawnFigures figures = SpawnFrames(frequency, *spawnCase.file, repeats, keepCallLog, loaded);
+      std::vector<double> times = figures.times;
+      std::sort(times.begin(), times.end());
+      const double charged = Median(figures.chargedMs) * 1000.0;
+      const double frame = times.empty() ? 0.0 : times[times.size() / 2] - baseline;
+      char name[128];
+      snprintf(name, sizeof name, "%s, models %s", spawnCase.name, loaded ? "already loaded" : "requested that tick");
+      printf("  %-56s %7zu %10.1f %10.1f %10.0f %9.2fx\n", name, times.size(), frame,
+             times.empty() ? 0.0 : times.back() - baseline, charged, (frame + charged) / readOnce);
+    }
+  }
+  printf("  ratio: (frame + charged) / one read of a car file (%.1f us)\n", readOnce);
+  clean = clean && sim::Anomalies().empty();
+
+  const TickFigures ticks = WaitingTicks(frequency, keepCallLog);
+  const double waitingTick = Median(ticks.waiting) - baseline, standingTick = Median(ticks.standing) - baseline;
+  printf("\nA slot whose place has no ground waits and tries again every world tick:\n");
+  printf("  %-56s %7zu %10.1f us %8.1f calls\n", "world-update frame, the slot waiting", ticks.waiting.size(),
+         waitingTick, ticks.waitingCalls);
+  printf("  %-56s %7zu %10.1f us %8.1f calls\n", "world-update frame, its car standing", ticks.standing.size(),
+         standingTick, ticks.standingCalls);
+  printf("  %-56s %8.2f x (charged load time %u ms)\n", "waiting tick / ordinary tick (medians)",
+         standingTick > 0 ? waitingTick / standingTick : 0.0, ticks.chargedMs);
+  clean = clean && sim::Anomalies().empty();
 
   const GuardFigures guard = GuardHookCalls(frequency, keepCallLog);
   printf("\nThe game's clean-up call through the patched site with %d guarded chains (one game routine call: %.2f "

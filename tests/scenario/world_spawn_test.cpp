@@ -45,10 +45,10 @@ sim::Entity* PedAt(float dx, float dy, uint8_t createdBy, int model = kPed) {
 const uint32_t kAttemptRoutines[] = {
     sim::addr::kLoadSceneCollision,
     sim::addr::kLoadScene,
+    sim::addr::kLoadAllRequestedModels,
     sim::addr::kRequestCollision,
     sim::addr::kHasCollisionLoaded,
     sim::addr::kRequestModel,
-    sim::addr::kLoadAllRequestedModels,
     sim::addr::kNewVehicleForModel,
     sim::addr::kWorldProcessVerticalLine,
     sim::addr::kPlaceableSetPosition,
@@ -73,8 +73,7 @@ std::vector<sim::TracedCall> AttemptCalls() {
   for (size_t i = 0; i < created && i < trace.size(); ++i) {
     if (trace[i].routine == sim::addr::kGameProcess) begin = i + 1;
   }
-  while (begin < created && trace[begin].routine != sim::addr::kLoadSceneCollision &&
-         trace[begin].routine != sim::addr::kRequestCollision) {
+  while (begin < created && trace[begin].routine != sim::addr::kRequestCollision) {
     ++begin;
   }
   std::vector<sim::TracedCall> calls;
@@ -123,12 +122,12 @@ TEST_P(Attempt, CallsTheGameInOrderWithTheGamesArguments) {
   EXPECT_FALSE(sim::IsLive(blocker));
 
   std::vector<sim::TracedCall> calls = AttemptCalls();
+  // Outside as in an interior the collision is requested and waited for: no
+  // scene load, no load of the requested models stalls the frame.
   std::vector<uint32_t> expected;
-  if (!interior) expected = {sim::addr::kLoadSceneCollision, sim::addr::kLoadScene};
   const std::vector<uint32_t> rest = {sim::addr::kRequestCollision,
                                       sim::addr::kHasCollisionLoaded,
                                       sim::addr::kRequestModel,
-                                      sim::addr::kLoadAllRequestedModels,
                                       sim::addr::kNewVehicleForModel,
                                       sim::addr::kWorldProcessVerticalLine,
                                       sim::addr::kPlaceableSetPosition,
@@ -149,14 +148,7 @@ TEST_P(Attempt, CallsTheGameInOrderWithTheGamesArguments) {
 
   const uint32_t self = AddressOf(car);
   const float groundZ = kGround + kCarHeight;
-  size_t i = 0;
-  if (!interior) {
-    // The scene around the place is loaded first, by reference to it.
-    ExpectPoint(calls[0].call, kX, kY, kZ);
-    ExpectPoint(calls[1].call, kX, kY, kZ);
-    EXPECT_EQ(calls[1].call.args[0], calls[0].call.args[0]);
-    i = 2;
-  }
+  const size_t i = 0;
   const sim::Call& request = calls[i].call;
   ExpectPoint(request, kX, kY, kZ);
   EXPECT_EQ(request.args[1], static_cast<uint32_t>(interior));
@@ -164,11 +156,10 @@ TEST_P(Attempt, CallsTheGameInOrderWithTheGamesArguments) {
   ExpectPoint(loaded, kX, kY, kZ);
   EXPECT_EQ(loaded.args[1], static_cast<uint32_t>(interior));
   EXPECT_EQ(calls[i + 2].call.args, (std::vector<uint32_t>{kInfernus, 2}));
-  EXPECT_EQ(calls[i + 3].call.args, (std::vector<uint32_t>{0}));
-  EXPECT_EQ(calls[i + 4].call.args, (std::vector<uint32_t>{kInfernus, 3}));
+  EXPECT_EQ(calls[i + 3].call.args, (std::vector<uint32_t>{kInfernus, 3}));
 
   // The ground below the configured point, down to the absolute height -(h + 1).
-  const sim::Call& probe = calls[i + 5].call;
+  const sim::Call& probe = calls[i + 4].call;
   ExpectPoint(probe, kX, kY, kZ);
   EXPECT_EQ(probe.FloatArg(1), -(kCarHeight + 1.0f));
   EXPECT_NE(probe.args[2], 0u);
@@ -177,7 +168,7 @@ TEST_P(Attempt, CallsTheGameInOrderWithTheGamesArguments) {
             (std::vector<uint32_t>{1, 0, 0, 1, 1, 0, 0}));
 
   // Put on the ground and turned before the check...
-  for (size_t at : {i + 6, i + 11}) {
+  for (size_t at : {i + 5, i + 10}) {
     const sim::Call& position = calls[at].call;
     EXPECT_EQ(position.self, self);
     EXPECT_EQ(position.FloatArg(0), kX);
@@ -188,7 +179,7 @@ TEST_P(Attempt, CallsTheGameInOrderWithTheGamesArguments) {
     EXPECT_EQ(heading.FloatArg(0), Radians(90.0f));
   }
   // ...which searches the car's bounding radius around it...
-  const sim::Call& search = calls[i + 8].call;
+  const sim::Call& search = calls[i + 7].call;
   ExpectPoint(search, kX, kY, groundZ);
   EXPECT_EQ(search.FloatArg(1), 2.9f) << "the simulated car's bounding radius";
   EXPECT_EQ(search.args[2], 0u);
@@ -197,7 +188,7 @@ TEST_P(Attempt, CallsTheGameInOrderWithTheGamesArguments) {
   EXPECT_NE(search.args[5], 0u);
   EXPECT_EQ(std::vector<uint32_t>(search.args.begin() + 6, search.args.end()), (std::vector<uint32_t>{0, 1, 1, 0, 0}));
   // ...tests the new car's body against the other one's...
-  const sim::Call& contact = calls[i + 9].call;
+  const sim::Call& contact = calls[i + 8].call;
   EXPECT_EQ(contact.args[0], MatrixPointer(car));
   EXPECT_NE(contact.args[1], 0u);
   EXPECT_EQ(contact.args[2], blockerMatrix);
@@ -205,14 +196,14 @@ TEST_P(Attempt, CallsTheGameInOrderWithTheGamesArguments) {
   EXPECT_NE(contact.args[4], 0u);
   EXPECT_EQ(std::vector<uint32_t>(contact.args.begin() + 5, contact.args.end()), (std::vector<uint32_t>{0, 0, 0}));
   // ...and removes the unused car.
-  EXPECT_EQ(calls[i + 10].call.args, (std::vector<uint32_t>{AddressOf(blocker)}));
+  EXPECT_EQ(calls[i + 9].call.args, (std::vector<uint32_t>{AddressOf(blocker)}));
 
   // Placed, added to the world, its matrix refreshed (placement, slope), and
   // only then held by the module.
-  EXPECT_EQ(calls[i + 13].call.args, (std::vector<uint32_t>{self}));
+  EXPECT_EQ(calls[i + 12].call.args, (std::vector<uint32_t>{self}));
+  EXPECT_EQ(calls[i + 13].call.self, self);
   EXPECT_EQ(calls[i + 14].call.self, self);
   EXPECT_EQ(calls[i + 15].call.self, self);
-  EXPECT_EQ(calls[i + 16].call.self, self);
   EXPECT_TRUE(ModuleHolds(car));
 
   // What the placement leaves in the vehicle.
@@ -561,11 +552,11 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, Wait,
     ::testing::Values(
         WaitCase{"exterior_collision", 0, [] { sim::HoldCollision(true); }, [] { sim::HoldCollision(false); },
-                 "EXTERIOR_COLLISION_WAIT", sim::addr::kLoadSceneCollision},
+                 "EXTERIOR_COLLISION_WAIT", sim::addr::kRequestCollision},
         WaitCase{"interior_collision", 7, [] { sim::HoldCollision(true); }, [] { sim::HoldCollision(false); },
                  "INTERIOR_COLLISION_WAIT", sim::addr::kRequestCollision},
         WaitCase{"model_that_never_streams", 0, [] { sim::SetModelLoadDelay(0xFFFFFFFFu); },
-                 [] { sim::SetModelLoadDelay(0); }, "", sim::addr::kLoadAllRequestedModels},
+                 [] { sim::SetModelLoadDelay(0); }, "", sim::addr::kRequestModel},
         WaitCase{"creation_refused", 0,
                  [] {
                    // No pool to guard with, and no free entry in it.

@@ -179,20 +179,22 @@ TEST_F(Trailers, TrailerWithoutAngleStandsStraightBehindAnAngledOne) {
   }
 }
 
-// A chain of three whose second model never loads: one trailer, the chain
-// stops at index 1 and the car is spawned.
-TEST_F(Trailers, ChainStopsAtATrailerWhoseModelIsNotLoaded) {
+// A chain of three whose second model is not in memory: the truck waits,
+// without a line and without loading anything, until the model has streamed
+// in, then stands with all three.
+TEST_F(Trailers, SpawnWaitsForATrailerWhoseModelIsNotLoaded) {
   sim::HoldModelLoading(kArtict1, true);
-  sim::Entity* truck = SpawnChain({{"591", ""}, {"435", ""}, {"450", ""}});
+  EXPECT_EQ(SpawnChain({{"591", ""}, {"435", ""}, {"450", ""}}), nullptr);
+  EXPECT_EQ(sim::CallCount(sim::addr::kNewVehicleForModel), 0u);
+  EXPECT_EQ(sim::TotalSyncLoads().calls, 0u);
+  EXPECT_EQ(WithPrefix(lines_, "TRAILER_"), Lines{});
+  sim::HoldModelLoading(kArtict1, false);
+  sim::Entity* truck = RunUntilParked(1.0f, kLinerunner);
   ASSERT_NE(truck, nullptr);
   EXPECT_EQ(OfModel(kArtict3).size(), 1u);
-  EXPECT_TRUE(OfModel(kArtict1).empty());
-  EXPECT_TRUE(OfModel(kArtict2).empty());
-  EXPECT_EQ(WithPrefix(lines_, "TRAILER_"),
-            (Lines{Event("TRAILER_LINK_POINTERS_OK", 1, "a.ini", kArtict3), Event("TRAILER_CREATED", 1, "a.ini", kArtict3),
-                   Event("TRAILER_MODEL_NOT_READY", 2, "a.ini", kArtict1),
-                   Event("TRAILER_CHAIN_STOP", 1, "a.ini", kLinerunner),
-                   Event("TRAILER_GUARD_TRACKED", 1, "a.ini", kLinerunner)}));
+  EXPECT_EQ(OfModel(kArtict1).size(), 1u);
+  EXPECT_EQ(OfModel(kArtict2).size(), 1u);
+  EXPECT_EQ(LinesWithCode(log_.NewLines(), "TRAILER_MODEL_NOT_READY"), Lines{});
 }
 
 // A tow-bar displacement above 6 m cancels the angle: the trailer keeps the
@@ -452,14 +454,13 @@ TEST_F(Trailers, UnusableInputNeverBreaksTheSpawn) {
     EXPECT_TRUE(WithPrefix(lines_, "TRAILER_C").empty());
   }
   {
-    SCOPED_TRACE("ten trailers that never load");
+    SCOPED_TRACE("ten trailers that never load: the truck waits for them");
     TearDown();
     SetUp();
     sim::HoldModelLoading(kArtict1, true);
-    sim::Entity* truck = SpawnChain(std::vector<Link>(10, Link{"435", "5"}));
-    ASSERT_NE(truck, nullptr);
-    EXPECT_EQ(WithPrefix(lines_, "TRAILER_"), (Lines{Event("TRAILER_MODEL_NOT_READY", 1, "a.ini", kArtict1),
-                                                     Event("TRAILER_CHAIN_STOP", 0, "a.ini", kLinerunner)}));
+    EXPECT_EQ(SpawnChain(std::vector<Link>(10, Link{"435", "5"})), nullptr);
+    EXPECT_EQ(WithPrefix(lines_, "TRAILER_"), Lines{});
+    EXPECT_EQ(sim::CallCount(sim::addr::kNewVehicleForModel), 0u);
   }
   {
     SCOPED_TRACE("car and trailer deleted in one frame");
