@@ -638,7 +638,7 @@ int main(int argc, char** argv) {
   PrintSpread("vehicle towed by nobody (handed on)", guard.handedOn, 0.0);
   for (const std::string& anomaly : sim::Anomalies()) printf("Anomaly: %s\n", anomaly.c_str());
   clean = clean && sim::Anomalies().empty();
-  return clean ? 0 : 1;
+
   // Neon and the wreck: 1000 Infernus 6 m apart around the player (all
   // standing at once, every one within reach of the glow), then 100 wrecked
   // ones within 50 m of the player, who sits in a car of his own.
