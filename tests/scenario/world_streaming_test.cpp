@@ -224,6 +224,15 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Streaming* test) { static_cast<StopWaiting*>(test)->GameLoad(); }}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
+// The lines of the Sultan's paint job 2, from its request to the check.
+Lines SultanPaintJobTwoLines() {
+  return Lines{Event("TUNING_REMAP_TXD_REQUEST", kSultanTxd2, "a.ini", kSultan),
+               Event("TUNING_REMAP_STREAM_READY", kSultanTxd2, "a.ini", kSultan),
+               Event("TUNING_STREAM_READY", 1, "a.ini", kSultan),
+               Event("TUNING_APPLY_PAINTJOB", 2, "a.ini", kSultan),
+               Event("TUNING_REMAP_INDEX_PASS", 2, "a.ini", kSultan)};
+}
+
 // The paint job passes against the dictionary the set call queued (the
 // game's own answer comes only after the car's first render).
 TEST_F(Streaming, PaintJobIsCheckedAgainstTheDictionaryTheCarWillShow) {
@@ -231,12 +240,7 @@ TEST_F(Streaming, PaintJobIsCheckedAgainstTheDictionaryTheCarWillShow) {
   Load();
   sim::Entity* car = RunUntilParked(2.0f, kSultan);
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(Codes(log_.NewLines(), kPaintJobCodes),
-            (Lines{Event("TUNING_REMAP_TXD_REQUEST", kSultanTxd2, "a.ini", kSultan),
-                   Event("TUNING_REMAP_STREAM_READY", kSultanTxd2, "a.ini", kSultan),
-                   Event("TUNING_STREAM_READY", 1, "a.ini", kSultan),
-                   Event("TUNING_APPLY_PAINTJOB", 2, "a.ini", kSultan),
-                   Event("TUNING_REMAP_INDEX_PASS", 2, "a.ini", kSultan)}));
+  EXPECT_EQ(Codes(log_.NewLines(), kPaintJobCodes), SultanPaintJobTwoLines());
   EXPECT_EQ(sim::RemapIndexOf(car), 1);
 }
 
@@ -264,12 +268,7 @@ TEST_F(Streaming, PaintJobDictionaryIsNumberedAfterALimitAdjustedModelCount) {
   Load();
   sim::Entity* car = RunUntilParked(2.0f, kSultan);
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(Codes(log_.NewLines(), kPaintJobCodes),
-            (Lines{Event("TUNING_REMAP_TXD_REQUEST", kSultanTxd2, "a.ini", kSultan),
-                   Event("TUNING_REMAP_STREAM_READY", kSultanTxd2, "a.ini", kSultan),
-                   Event("TUNING_STREAM_READY", 1, "a.ini", kSultan),
-                   Event("TUNING_APPLY_PAINTJOB", 2, "a.ini", kSultan),
-                   Event("TUNING_REMAP_INDEX_PASS", 2, "a.ini", kSultan)}));
+  EXPECT_EQ(Codes(log_.NewLines(), kPaintJobCodes), SultanPaintJobTwoLines());
   bool requested = false;
   for (const sim::Call& call : sim::Calls(sim::addr::kRequestModel)) {
     requested |= call.args == std::vector<uint32_t>{25000u + kSultanTxd2, 2u};

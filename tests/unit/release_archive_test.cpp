@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "run_command.h"
 #include "core/version.h"
 #include "expected/startup_texts.h"
 #include "module_file_check.h"
@@ -35,16 +36,6 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-// The output of a command, and whether it succeeded.
-bool RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, count);
-  return pclose(pipe) == 0;
-}
 
 std::vector<std::string> ExampleNames() {
   std::vector<std::string> names;

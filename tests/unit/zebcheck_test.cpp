@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "run_command.h"
 #include "check.h"
 #include "config/game_text_format.h"
 #include "files.h"
@@ -446,16 +447,6 @@ TEST_F(GameFolder, MapTextIsEscaped) {
 }
 
 // ---- The map in a real browser ----------------------------------------------------
-
-// Run a command; its standard output, and whether it ended with 0.
-bool RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, count);
-  return pclose(pipe) == 0;
-}
 
 // Debian's Chromium without a screen, a profile of its own and no network.
 std::string Chromium(const std::string& profile, const std::string& what, const std::string& page) {
